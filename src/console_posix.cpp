@@ -1,0 +1,202 @@
+// Console and shell services on POSIX terminals.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "console.h"
+#include "file.h"
+
+extern char** environ;
+
+namespace {
+
+// Terminal state: the modes found at start, and whether a key read has the
+// terminal in raw mode right now. Signal handlers read these.
+struct termios modi_originali;
+volatile sig_atomic_t terminale_in = 0;
+volatile sig_atomic_t in_modo_grezzo = 0;
+
+// Bytes read from standard input and not used yet; key reads and line reads
+// share them, so nothing typed ahead is lost between the two.
+std::string in_attesa;
+std::size_t consumati = 0;
+
+void ripristina_terminale() {
+  if (terminale_in) tcsetattr(STDIN_FILENO, TCSANOW, &modi_originali);
+}
+
+// Raw mode: keys arrive one by one, unechoed. Signal keys keep working, so
+// Ctrl-C still interrupts.
+bool applica_modo_grezzo() {
+  struct termios grezzo = modi_originali;
+  grezzo.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  grezzo.c_cc[VMIN] = 1;
+  grezzo.c_cc[VTIME] = 0;
+  return tcsetattr(STDIN_FILENO, TCSANOW, &grezzo) == 0;
+}
+
+void entra_modo_grezzo() {
+  in_modo_grezzo = 1;
+  if (!applica_modo_grezzo()) in_modo_grezzo = 0;
+}
+
+void esci_modo_grezzo() {
+  in_modo_grezzo = 0;
+  ripristina_terminale();
+}
+
+// A signal that ends the program: put the terminal back, drop a half
+// written report, then die of the same signal so the shell sees 128 + n.
+void al_segnale_fatale(int segnale) {
+  int errno_salvato = errno;
+  rimuovi_temporaneo_dopo_segnale();
+  ripristina_terminale();
+  signal(segnale, SIG_DFL);
+  raise(segnale);  // blocked until this handler returns
+  errno = errno_salvato;
+}
+
+// Ctrl-Z: give the shell its terminal modes back before stopping...
+void al_sospendi(int) {
+  int errno_salvato = errno;
+  ripristina_terminale();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  errno = errno_salvato;
+}
+
+void installa(int segnale, void (*gestore)(int)) {
+  struct sigaction azione;
+  std::memset(&azione, 0, sizeof azione);
+  azione.sa_handler = gestore;
+  sigemptyset(&azione.sa_mask);
+  azione.sa_flags = SA_RESTART;
+  sigaction(segnale, &azione, nullptr);
+}
+
+// ...and take raw mode up again when continued in the middle of a key read.
+void al_riprendi(int) {
+  int errno_salvato = errno;
+  installa(SIGTSTP, al_sospendi);
+  if (in_modo_grezzo) applica_modo_grezzo();
+  errno = errno_salvato;
+}
+
+// Reads what standard input has (at least one byte); false at its end or
+// on an error, which also ends the input. A key read puts the terminal in
+// raw mode for just this read; a line read leaves it in its own line mode,
+// so the line is echoed and can be edited.
+bool riempi(bool per_tasto) {
+  std::fflush(stdout);
+  char blocco[4096];
+  ssize_t letti;
+  bool grezzo = per_tasto && terminale_in;
+  if (grezzo) entra_modo_grezzo();
+  do {
+    letti = read(STDIN_FILENO, blocco, sizeof blocco);
+  } while (letti < 0 && errno == EINTR);
+  if (grezzo) esci_modo_grezzo();
+  if (letti <= 0) return false;
+  in_attesa.erase(0, consumati);
+  consumati = 0;
+  in_attesa.append(blocco, static_cast<std::size_t>(letti));
+  return true;
+}
+
+}  // namespace
+
+void avvia_console() {
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modi_originali) == 0)
+    terminale_in = 1;
+  for (int segnale : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+    struct sigaction attuale;
+    // A signal the caller chose to ignore (nohup, background jobs) stays so.
+    if (sigaction(segnale, nullptr, &attuale) == 0 &&
+        attuale.sa_handler == SIG_IGN)
+      continue;
+    installa(segnale, al_segnale_fatale);
+  }
+  if (terminale_in) {
+    installa(SIGTSTP, al_sospendi);
+    installa(SIGCONT, al_riprendi);
+  }
+}
+
+void scrivi(std::string_view testo) {
+  std::fwrite(testo.data(), 1, testo.size(), stdout);
+}
+
+void pulisci_schermo() {
+  if (isatty(STDOUT_FILENO)) scrivi("\x1b[H\x1b[2J");
+}
+
+char leggi_tasto() {
+  std::fflush(stdout);
+  if (consumati == in_attesa.size() && !riempi(true)) throw FineInput{};
+  return in_attesa[consumati++];
+}
+
+std::string leggi_riga() {
+  std::string riga;
+  bool letto_qualcosa = false;
+  for (;;) {
+    if (consumati == in_attesa.size()) {
+      if (!riempi(false)) {
+        if (!letto_qualcosa) throw FineInput{};
+        return riga;  // a last line without its line end
+      }
+    }
+    letto_qualcosa = true;
+    std::size_t a_capo = in_attesa.find('\n', consumati);
+    if (a_capo == std::string::npos) {
+      riga.append(in_attesa, consumati, std::string::npos);
+      consumati = in_attesa.size();
+      continue;
+    }
+    riga.append(in_attesa, consumati, a_capo - consumati);
+    consumati = a_capo + 1;
+    if (!riga.empty() && riga.back() == '\r') riga.pop_back();
+    return riga;
+  }
+}
+
+void apri_documento(const std::string& nome_file) {
+  std::fflush(stdout);
+  std::error_code errore;
+  std::string percorso = std::filesystem::absolute(nome_file, errore).string();
+  bool aperto = false;
+  if (!errore) {
+    posix_spawn_file_actions_t azioni;
+    posix_spawn_file_actions_init(&azioni);
+    // The viewer must not eat keys meant for this program.
+    posix_spawn_file_actions_addopen(&azioni, STDIN_FILENO, "/dev/null",
+                                     O_RDONLY, 0);
+    char comando[] = "xdg-open";
+    char* argomenti[] = {comando, percorso.data(), nullptr};
+    pid_t figlio;
+    if (posix_spawnp(&figlio, comando, &azioni, nullptr, argomenti, environ) ==
+        0) {
+      int stato;
+      pid_t r;
+      do {
+        r = waitpid(figlio, &stato, 0);
+      } while (r < 0 && errno == EINTR);
+      aperto = r == figlio && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+    }
+    posix_spawn_file_actions_destroy(&azioni);
+  }
+  if (!aperto) {
+    scrivi(
+        "\n\n\tImpossibile aprire indexs.html nel visualizzatore "
+        "predefinito.\n\n\t");
+    pausa();
+  }
+}

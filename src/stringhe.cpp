@@ -1,0 +1,74 @@
+#include "stringhe.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console.h"
+#include "file.h"
+#include "menu.h"
+#include "testo.h"
+
+namespace {
+
+// Offers to create the missing strings file; true when a new pass follows.
+bool dialogo_creazione() {
+  scrivi(
+      "\n\n\tIl file che contiene le stringhe non e' stato ancora creato\n"
+      "\n\tper poter inserire una stringa e' necessario crearlo : "
+      "\n\n\tvuoi crearlo ora (s/n) ? ");
+  if (chiedi_si_no() == 'n') {
+    scrivi("\n\n\n\tImpossibile inserire delle stringhe!!\n\n\n\t");
+    pausa();
+    return false;
+  }
+  if (crea_file_vuoto(NOME_STRINGHE))
+    scrivi("\n\n\tfile creato correttamente !!\n\n\n\t");
+  else
+    scrivi("\n\n\terrore durante la creazione del file...riprova più tardi!!\n\n\t");
+  pausa();
+  return true;
+}
+
+// One pass: shows the size, reads a string and stores it. True when the
+// user wants another pass.
+bool passo_inserimento() {
+  titolo();
+  std::FILE* file;
+  switch (apri_in_lettura(NOME_STRINGHE, &file)) {
+    case Apertura::riuscita:
+      break;
+    case Apertura::mancante:
+      return dialogo_creazione();
+    case Apertura::illeggibile:
+      scrivi("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\n\n\t");
+      pausa();
+      return false;
+  }
+  std::uint64_t dimensione = dimensione_file(file);
+  std::fclose(file);
+
+  scrivi("\n\n\tDimensine attuale del file : ");
+  scrivi(std::to_string(dimensione));
+  scrivi(" byte");
+  scrivi("\n\n\tdigita la stringa che vuoi inserire e premi invio : \n\n\t");
+  std::string riga = in_minuscolo(leggi_riga());
+
+  if (conta_caratteri(riga) > MASSIMO_CARATTERI) {
+    scrivi("\n\n\tAttenzione, la stringa puo' contenere un massimo di ");
+    scrivi(std::to_string(MASSIMO_CARATTERI));
+    scrivi(" caratteri");
+  } else if (!aggiungi_riga(NOME_STRINGHE, riga)) {
+    scrivi("\n\n\tImpossibile scrivere nel file stringhe.txt!!\n\n\n\t");
+    pausa();
+    return false;
+  }
+  scrivi("\n\n\tvuoi inserire un'altra stringa ? (s/n) : ");
+  return chiedi_si_no() == 's';
+}
+
+}  // namespace
+
+void inserisci_stringa() {
+  while (passo_inserimento()) {
+  }
+}

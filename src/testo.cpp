@@ -1,0 +1,104 @@
+#include "testo.h"
+
+#include <array>
+
+char minuscola(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string in_minuscolo(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = minuscola(c);
+  return r;
+}
+
+std::size_t sequenza_utf8(const unsigned char* p, std::size_t n) {
+  if (n == 0) return 0;
+  unsigned char b = p[0];
+  if (b < 0x80) return 1;
+  auto continua = [&](std::size_t i, unsigned char lo, unsigned char hi) {
+    return i < n && p[i] >= lo && p[i] <= hi;
+  };
+  // Ranges of the second byte follow the Unicode table of well-formed
+  // sequences, which excludes overlong forms, surrogates and > U+10FFFF.
+  if (b >= 0xC2 && b <= 0xDF) return continua(1, 0x80, 0xBF) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
+    unsigned char hi = b == 0xED ? 0x9F : 0xBF;
+    return continua(1, lo, hi) && continua(2, 0x80, 0xBF) ? 3 : 0;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
+    unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;
+    return continua(1, lo, hi) && continua(2, 0x80, 0xBF) &&
+                   continua(3, 0x80, 0xBF)
+               ? 4
+               : 0;
+  }
+  return 0;
+}
+
+std::size_t conta_caratteri(std::string_view s) {
+  auto p = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t caratteri = 0;
+  for (std::size_t i = 0; i < s.size(); ++caratteri) {
+    std::size_t l = sequenza_utf8(p + i, s.size() - i);
+    i += l ? l : 1;
+  }
+  return caratteri;
+}
+
+namespace {
+
+// UTF-8 of the windows-1252 characters 0x80..0x9F; the five bytes that
+// windows-1252 leaves undefined stand for the C1 control of the same number.
+constexpr std::array<std::string_view, 32> kC1 = {
+    "\u20AC", "\u0081", "\u201A", "\u0192", "\u201E", "\u2026", "\u2020",
+    "\u2021", "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "\u008D",
+    "\u017D", "\u008F", "\u0090", "\u2018", "\u2019", "\u201C", "\u201D",
+    "\u2022", "\u2013", "\u2014", "\u02DC", "\u2122", "\u0161", "\u203A",
+    "\u0153", "\u009D", "\u017E", "\u0178"};
+
+struct TabellaLatina {
+  char byte[96][2];  // UTF-8 of U+00A0..U+00FF
+  constexpr TabellaLatina() : byte() {
+    for (int i = 0; i < 96; ++i) {
+      int cp = 0xA0 + i;
+      byte[i][0] = static_cast<char>(0xC0 | (cp >> 6));
+      byte[i][1] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+};
+constexpr TabellaLatina kLatina;
+
+}  // namespace
+
+std::string_view carattere_1252(unsigned char b) {
+  if (b == 0) return "\uFFFD";
+  if (b < 0xA0) return kC1[b - 0x80];
+  return std::string_view(kLatina.byte[b - 0xA0], 2);
+}
+
+void aggiungi_html(std::string& out, std::string_view s) {
+  auto p = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char b = p[i];
+    switch (b) {
+      case '&': out += "&amp;"; ++i; continue;
+      case '<': out += "&lt;"; ++i; continue;
+      case '>': out += "&gt;"; ++i; continue;
+      case '"': out += "&quot;"; ++i; continue;
+      case '\'': out += "&#39;"; ++i; continue;
+      case 0: out += carattere_1252(0); ++i; continue;
+      default: break;
+    }
+    std::size_t l = sequenza_utf8(p + i, s.size() - i);
+    if (l == 0) {
+      out += carattere_1252(b);
+      ++i;
+    } else {
+      out.append(s.data() + i, l);
+      i += l;
+    }
+  }
+}

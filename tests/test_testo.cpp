@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "testo.h"
+TEST(Testo, Minuscolo) { EXPECT_EQ(in_minuscolo("Ciao Mondo"), "ciao mondo"); }
