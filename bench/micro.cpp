@@ -1,0 +1,92 @@
+// Microbenchmarks of the word scan and of the report's content listing, in
+// bytes of the strings file per second. The data is the file named by the
+// environment variable RICERCA_DATI, or 64 MiB made by the generator.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "generatore.h"
+#include "report.h"
+#include "scansione.h"
+
+namespace {
+
+constexpr std::size_t kBlocco = 256 * 1024;
+
+const std::string& dati() {
+  static const std::string d = [] {
+    if (const char* file = std::getenv("RICERCA_DATI")) {
+      std::ifstream in(file, std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      return s.str();
+    }
+    return GeneratoreStringhe::file_intero(DIZIONARIO, 64u << 20);
+  }();
+  return d;
+}
+
+// Throws the report away, as fast as possible, counting its bytes.
+struct Scarico : Destinazione {
+  std::uint64_t byte = 0;
+  bool scrivi(const char*, std::size_t n) override {
+    byte += n;
+    return true;
+  }
+};
+
+void scansione(benchmark::State& stato, const char* testo) {
+  const std::string& d = dati();
+  std::uint64_t trovate = 0;
+  for (auto _ : stato) {
+    Scansione s(testo, [&trovate](std::string_view parola) {
+      trovate += parola.size();
+    });
+    for (std::size_t i = 0; i < d.size(); i += kBlocco)
+      s.blocco(d.data() + i, std::min(kBlocco, d.size() - i));
+    s.fine();
+    benchmark::DoNotOptimize(s.esatte() + s.sottostringhe());
+    stato.counters["esatte"] = static_cast<double>(s.esatte());
+    stato.counters["sottostringhe"] = static_cast<double>(s.sottostringhe());
+  }
+  benchmark::DoNotOptimize(trovate);
+  stato.SetBytesProcessed(static_cast<std::int64_t>(stato.iterations()) *
+                          static_cast<std::int64_t>(d.size()));
+}
+
+void elenco(benchmark::State& stato) {
+  const std::string& d = dati();
+  std::uint64_t scritti = 0;
+  for (auto _ : stato) {
+    Scarico scarico;
+    Report report(scarico);
+    ElencoContenuto e(report);
+    // The listing takes the whole file as one run of blocks, as the file
+    // copy feeds it (the bytes a block leaves are fed again).
+    std::size_t i = 0;
+    while (i < d.size()) {
+      std::size_t n = std::min(kBlocco, d.size() - i);
+      bool ultimo = i + n == d.size();
+      i += e.blocco(d.data() + i, n, ultimo);
+      if (ultimo) break;
+    }
+    report.termina();
+    scritti = scarico.byte;
+  }
+  stato.counters["report_byte"] = static_cast<double>(scritti);
+  stato.SetBytesProcessed(static_cast<std::int64_t>(stato.iterations()) *
+                          static_cast<std::int64_t>(d.size()));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(scansione, rara, PAROLA_RARA)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scansione, comune, "are")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scansione, assente, "sottostringa")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(elenco)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
