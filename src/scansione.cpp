@@ -13,20 +13,16 @@ const char* fine_parola(const char* inizio, const char* fine) {
   return fine;
 }
 
-const char* trova(const char* dati, std::size_t n, std::string_view testo) {
-  std::size_t dove = std::string_view(dati, n).find(testo);
-  return dove == std::string_view::npos ? nullptr : dati + dove;
-}
-
 }  // namespace
 
 bool ricerca_sottostringa(std::string_view testo, std::string_view parola) {
   return parola.find(testo) != std::string_view::npos;
 }
 
-Scansione::Scansione(std::string testo, Trovata trovata)
+Scansione::Scansione(std::string testo, Trovata trovata, Variante variante)
     : testo_(std::move(testo)),
       trovata_(std::move(trovata)),
+      cercatore_(testo_, variante),
       testo_con_separatore_(testo_.find_first_of(" \n") != std::string::npos) {}
 
 void Scansione::classifica(std::string_view parola) {
@@ -47,8 +43,7 @@ void Scansione::esamina(const char* dati, std::size_t n) {
   const char* da = dati;
   // Only words around an occurrence of the text can count, so jump from
   // one occurrence to the next and look for the word's bounds there.
-  while (const char* trovato = trova(da, static_cast<std::size_t>(fine - da),
-                                     testo_)) {
+  while (const char* trovato = cercatore_.trova(da, fine)) {
     const char* inizio = trovato;
     while (inizio > dati && !separatore(inizio[-1])) --inizio;
     const char* dopo = trovato + testo_.size();

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "cercatore.h"
+#include "vettori.h"
+
 // True when `testo` occurs anywhere in `parola`.
 bool ricerca_sottostringa(std::string_view testo, std::string_view parola);
 
@@ -21,7 +24,8 @@ class Scansione {
  public:
   using Trovata = std::function<void(std::string_view parola)>;
 
-  Scansione(std::string testo, Trovata trovata);
+  Scansione(std::string testo, Trovata trovata,
+            Variante variante = kVarianteMigliore);
 
   void blocco(const char* dati, std::size_t n);
   // The end of the file also ends its last word.
@@ -38,6 +42,7 @@ class Scansione {
 
   std::string testo_;
   Trovata trovata_;
+  Cercatore cercatore_;
   bool testo_con_separatore_;
   std::string parola_aperta_;  // the word cut by the end of the last block
   std::uint64_t esatte_ = 0;

@@ -1,0 +1,70 @@
+#include "cercatore.h"
+
+#include <cstring>
+
+#if RICERCA_SSE2
+#include <emmintrin.h>
+#endif
+
+Cercatore::Cercatore(std::string_view testo, Variante variante)
+    : testo_(testo),
+      variante_(RICERCA_SSE2 ? variante : Variante::semplice) {}
+
+const char* Cercatore::trova(const char* da, const char* a) const {
+#if RICERCA_SSE2
+  if (variante_ == Variante::vettoriale) return trova_sse2(da, a);
+#endif
+  return trova_semplice(da, a);
+}
+
+const char* Cercatore::trova_semplice(const char* da, const char* a) const {
+  std::string_view zona(da, static_cast<std::size_t>(a - da));
+  std::size_t dove = zona.find(testo_);
+  return dove == std::string_view::npos ? nullptr : da + dove;
+}
+
+#if RICERCA_SSE2
+
+namespace {
+
+int primo_bit(unsigned maschera) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  unsigned long indice;
+  _BitScanForward(&indice, maschera);
+  return static_cast<int>(indice);
+#else
+  return __builtin_ctz(maschera);
+#endif
+}
+
+}  // namespace
+
+// Looks at 16 places at once: only where both the text's first and last
+// byte are in place is the rest compared (a rare event for most texts).
+const char* Cercatore::trova_sse2(const char* da, const char* a) const {
+  const std::size_t m = testo_.size();
+  const std::size_t n = static_cast<std::size_t>(a - da);
+  if (m == 0) return da;
+  if (m > n) return nullptr;
+  if (m == 1) return static_cast<const char*>(std::memchr(da, testo_[0], n));
+  const __m128i primo = _mm_set1_epi8(testo_[0]);
+  const __m128i ultimo = _mm_set1_epi8(testo_[m - 1]);
+  const char* centro = testo_.data() + 1;
+  std::size_t i = 0;
+  // Both loads must stay inside [da, a).
+  for (; i + m - 1 + 16 <= n; i += 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i));
+    __m128i y =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i + m - 1));
+    unsigned maschera = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(x, primo), _mm_cmpeq_epi8(y, ultimo))));
+    while (maschera != 0) {
+      const char* candidato = da + i + primo_bit(maschera);
+      if (std::memcmp(candidato + 1, centro, m - 2) == 0) return candidato;
+      maschera &= maschera - 1;
+    }
+  }
+  return trova_semplice(da + i, a);
+}
+
+#endif
