@@ -10,24 +10,38 @@
 #include "stringhe.h"
 #include "testo.h"
 
-Report::Report(Destinazione& destinazione) : destinazione_(destinazione) {
-  buffer_.reserve(kSoglia + 4096);
-}
+Report::Report(Destinazione& destinazione)
+    : destinazione_(destinazione),
+      buffer_(std::make_unique_for_overwrite<char[]>(kCapienza)) {}
 
 void Report::scrivi(std::string_view markup) {
-  buffer_.append(markup);
+  if (markup.size() > kCapienza - usati_) {
+    scarica();
+    if (markup.size() > kCapienza) {  // more than the buffer holds
+      if (ok_) ok_ = destinazione_.scrivi(markup.data(), markup.size());
+      return;
+    }
+  }
+  if (!markup.empty())
+    std::memcpy(buffer_.get() + usati_, markup.data(), markup.size());
+  usati_ += markup.size();
   forse_scarica();
 }
 
 void Report::scrivi_valore(std::string_view valore) {
-  aggiungi_html(buffer_, valore);
-  forse_scarica();
+  valore_.clear();
+  aggiungi_html(valore_, valore);
+  scrivi(valore_);
+}
+
+char* Report::riserva(std::size_t n) {
+  if (kCapienza - usati_ < n) scarica();
+  return buffer_.get() + usati_;
 }
 
 void Report::scarica() {
-  if (ok_ && !buffer_.empty())
-    ok_ = destinazione_.scrivi(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (ok_ && usati_ > 0) ok_ = destinazione_.scrivi(buffer_.get(), usati_);
+  usati_ = 0;
 }
 
 bool Report::termina() {
@@ -112,72 +126,6 @@ void scrivi_riepilogo(Report& r, std::string_view testo, std::uint64_t esatte,
 
 void scrivi_chiusura(Report& r) {
   r.scrivi("\n\t</table>\n\t</center>\n\t</body>\n</html>");
-}
-
-namespace {
-
-// Bytes of the listing that are copied as they are: ASCII other than NUL,
-// the line ends and the five characters that need an entity.
-struct TabellaSemplici {
-  bool semplice[256];
-  constexpr TabellaSemplici() : semplice() {
-    for (int b = 1; b < 0x80; ++b) semplice[b] = true;
-    for (unsigned char b : {'\n', '\r', '&', '<', '>', '"', '\''})
-      semplice[b] = false;
-  }
-};
-constexpr TabellaSemplici kSemplici;
-
-}  // namespace
-
-std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
-                                    bool ultimo) {
-  auto p = reinterpret_cast<const unsigned char*>(dati);
-  std::string& out = report_.buffer();
-  std::size_t i = 0;
-  while (i < n) {
-    if (!in_riga_) {
-      out += "<tr><td>";
-      in_riga_ = true;
-    }
-    std::size_t j = i;
-    while (j < n && kSemplici.semplice[p[j]]) ++j;
-    out.append(dati + i, j - i);
-    i = j;
-    if (i == n) break;
-
-    unsigned char b = p[i];
-    if (b == '\n') {
-      out += "\n</td></tr>";
-      in_riga_ = false;
-      ++i;
-      report_.forse_scarica();
-      if (!report_.ok()) return n;  // nothing more can be written anyway
-    } else if (b == '\r') {
-      if (i + 1 == n && !ultimo) break;  // is it the CR of a CR LF?
-      if (i + 1 == n || p[i + 1] != '\n') out += '\r';
-      ++i;
-    } else if (b < 0x80) {
-      aggiungi_html(out, std::string_view(dati + i, 1));
-      ++i;
-    } else {
-      std::size_t l = sequenza_utf8(p + i, n - i);
-      if (l == 0 && n - i < 4 && !ultimo) break;  // may be cut by the block
-      if (l == 0) {
-        out += carattere_1252(b);
-        ++i;
-      } else {
-        out.append(dati + i, l);
-        i += l;
-      }
-    }
-  }
-  if (ultimo && in_riga_) {
-    out += "</td></tr>";
-    in_riga_ = false;
-  }
-  report_.forse_scarica();
-  return i;
 }
 
 bool copia_contenuto(Report& report) {

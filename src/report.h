@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "vettori.h"
 
 inline constexpr const char* NOME_REPORT = "indexs.html";
 // Where the report's first button leads.
@@ -28,10 +31,14 @@ class DestinazioneMemoria : public Destinazione {
   std::string testo;
 };
 
-// Buffered writer of the report. After the first failed write it writes
-// nothing more and ok() stays false.
+// Buffered writer of the report: one buffer, written out about a MiB at a
+// time. After the first failed write it writes nothing more and ok() stays
+// false.
 class Report {
  public:
+  // The most room riserva() can give at once.
+  static constexpr std::size_t kRiservaMassima = 128 * 1024;
+
   explicit Report(Destinazione& destinazione);
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
@@ -40,11 +47,13 @@ class Report {
   void scrivi(std::string_view markup);
   // A value from outside (search text, word, file content), made safe HTML.
   void scrivi_valore(std::string_view valore);
-  // Room for at least n more bytes at the end of the buffer; the caller
-  // appends to buffer() directly, then calls forse_scarica().
-  std::string& buffer() { return buffer_; }
+  // Room for n more bytes (n at most kRiservaMassima) at the end of the
+  // buffer: the caller writes there, then tells usa() how many it wrote.
+  char* riserva(std::size_t n);
+  void usa(std::size_t n) { usati_ += n; }
+  // Writes the buffer out once it is full enough.
   void forse_scarica() {
-    if (buffer_.size() >= kSoglia) scarica();
+    if (usati_ >= kSoglia) scarica();
   }
   // Writes out what is buffered; true when every write succeeded.
   bool termina();
@@ -52,10 +61,13 @@ class Report {
 
  private:
   static constexpr std::size_t kSoglia = 1 << 20;
+  static constexpr std::size_t kCapienza = kSoglia + kRiservaMassima;
   void scarica();
 
   Destinazione& destinazione_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t usati_ = 0;
+  std::string valore_;  // scratch for scrivi_valore
   bool ok_ = true;
 };
 
@@ -73,7 +85,8 @@ void scrivi_chiusura(Report& report);
 // one row per line, the line and its LF in the cell (CR LF read as LF).
 class ElencoContenuto {
  public:
-  explicit ElencoContenuto(Report& report) : report_(report) {}
+  explicit ElencoContenuto(Report& report,
+                           Variante variante = kVarianteMigliore);
   // Writes the rows for p[0..n) and returns how many bytes it used. Unless
   // `ultimo` is set, it may leave up to 3 bytes at the end (a CR or a cut
   // UTF-8 sequence) that the caller must feed again in front of the next
@@ -81,7 +94,13 @@ class ElencoContenuto {
   std::size_t blocco(const char* p, std::size_t n, bool ultimo);
 
  private:
+  // Writes the output of the byte p[i], which is not plain, at o and
+  // moves both on; false when the byte must wait for the next block.
+  bool speciale(const unsigned char* p, std::size_t& i, std::size_t n,
+                char*& o, bool ultimo);
+
   Report& report_;
+  Variante variante_;
   bool in_riga_ = false;
 };
 

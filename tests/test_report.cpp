@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -13,12 +14,17 @@ namespace {
 
 // Feeds `contenuto` to the listing in blocks, handing back what a block
 // leaves unused, as the file copy does.
-std::string elenco(const std::string& contenuto, std::size_t blocco) {
+// Block sizes can also come from `blocchi` (one draw per block), and the
+// listing can be told which of its two variants to run.
+std::string elenco(const std::string& contenuto, std::size_t blocco,
+                   Variante variante = kVarianteMigliore,
+                   std::mt19937* blocchi = nullptr) {
   DestinazioneMemoria memoria;
   Report report(memoria);
-  ElencoContenuto e(report);
+  ElencoContenuto e(report, variante);
   std::string riporto;
   for (std::size_t i = 0;; i += blocco) {
+    if (blocchi != nullptr) blocco = 1 + (*blocchi)() % 5000;
     bool ultimo = i + blocco >= contenuto.size();
     std::string dati =
         riporto + (i < contenuto.size() ? contenuto.substr(i, blocco) : "");
@@ -168,6 +174,30 @@ TEST(Elenco, BlockEndsChangeNothing) {
   const std::string atteso = modello_elenco(contenuto);
   for (std::size_t blocco = 1; blocco <= contenuto.size(); ++blocco)
     EXPECT_EQ(elenco(contenuto, blocco), atteso) << "blocco " << blocco;
+}
+
+// The vector listing against the plain loop and the model: random files
+// rich in every byte the listing treats apart (line ends, entities, NUL,
+// valid and broken UTF-8), long enough for the vector loop, cut into blocks
+// of random sizes.
+TEST(Elenco, VectorAndPlainLoopAgreeOnRandomFiles) {
+  std::mt19937 caso(2024);
+  const std::string alfabeto[] = {
+      "a",      "b",        "z",  " ",    "\n",   "\n", "\r\n", "\r",
+      "&",      "<",        ">",  "\"",   "'",    "\t",  "7",    std::string(1, '\0'),
+      "\xC3\xA8", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE8", "\xC3", "\x80",
+      "\xFF",   "\xED\xA0\x80", "abcdefghijklmnopqrstuvwxyzabcdefghij"};
+  for (int prova = 0; prova < 400; ++prova) {
+    std::string contenuto;
+    std::size_t pezzi = caso() % (prova % 10 == 0 ? 6000 : 600);
+    for (std::size_t i = 0; i < pezzi; ++i)
+      contenuto += alfabeto[caso() % std::size(alfabeto)];
+    const std::string atteso = modello_elenco(contenuto);
+    ASSERT_EQ(elenco(contenuto, 1, Variante::vettoriale, &caso), atteso)
+        << "prova " << prova;
+    ASSERT_EQ(elenco(contenuto, 1, Variante::semplice, &caso), atteso)
+        << "prova " << prova;
+  }
 }
 
 // A write that fails is remembered, and nothing more is written after it.

@@ -1,0 +1,282 @@
+// The content listing of the report: the strings file copied into table
+// rows, made safe HTML. It runs over every byte of the file, so where the
+// processor allows it copies whole lines 32 bytes at a time.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "report.h"
+#include "testo.h"
+
+#if RICERCA_SSE2
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Input handled per reservation of output room.
+constexpr std::size_t kFetta = 4096;
+// The most output one input byte makes: a LF closing its row and opening
+// the next.
+constexpr std::size_t kMassimoPerByte = 19;
+// Room for the stores that reach past the slice's last output byte.
+constexpr std::size_t kMargine = 2048;
+static_assert(kFetta * kMassimoPerByte + kMargine <= Report::kRiservaMassima);
+
+constexpr std::string_view kApriRiga = "<tr><td>";
+constexpr std::string_view kChiudiRiga = "\n</td></tr>";
+constexpr std::string_view kChiudiEApri = "\n</td></tr><tr><td>";
+
+// Bytes of the listing that are copied as they are: ASCII other than NUL,
+// the line ends and the five characters that need an entity.
+struct TabellaSemplici {
+  bool semplice[256];
+  constexpr TabellaSemplici() : semplice() {
+    for (int b = 1; b < 0x80; ++b) semplice[b] = true;
+    for (unsigned char b : {'\n', '\r', '&', '<', '>', '"', '\''})
+      semplice[b] = false;
+  }
+};
+constexpr TabellaSemplici kSemplici;
+
+char* copia(char* o, std::string_view s) {
+  std::memcpy(o, s.data(), s.size());
+  return o + s.size();
+}
+
+// What an ASCII byte other than a line end turns into when it is not
+// plain: an entity, or U+FFFD for NUL.
+constexpr std::string_view sostituto_ascii(unsigned char b) {
+  switch (b) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return "\xEF\xBF\xBD";  // U+FFFD
+  }
+}
+
+#if RICERCA_SSE2
+
+// The fast loop stops this many bytes before the block's end, so that its
+// loads (a group of 64, 32 past a segment, 4 past a UTF-8 lead) stay inside
+// the block.
+constexpr std::size_t kCoda = 104;
+
+__m128i carica(const unsigned char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+void deponi(char* o, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+}
+
+// One bit for each of the 16 bytes that may not be plain: those below
+// 0x40 other than the space, and those above 0x7F (negative when signed).
+// Letters, the bulk of any word list, never are.
+std::uint64_t forse_speciali(const unsigned char* p) {
+  const __m128i v = carica(p);
+  const __m128i bassi = _mm_cmplt_epi8(v, _mm_set1_epi8(0x40));
+  const __m128i spazi = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_andnot_si128(spazi, bassi)));
+}
+
+// The same for 64 bytes.
+std::uint64_t forse_speciali_64(const unsigned char* p) {
+  return forse_speciali(p) | forse_speciali(p + 16) << 16 |
+         forse_speciali(p + 32) << 32 | forse_speciali(p + 48) << 48;
+}
+
+int primo_bit(std::uint64_t maschera) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  unsigned long indice;
+  _BitScanForward64(&indice, maschera);
+  return static_cast<int>(indice);
+#else
+  return __builtin_ctzll(maschera);
+#endif
+}
+
+// Copies n bytes, 16 at a time; up to 31 bytes past either end may be
+// read or written.
+void copia_tratto(char* o, const unsigned char* da, std::size_t n) {
+  deponi(o, carica(da));
+  deponi(o + 16, carica(da + 16));
+  for (std::size_t j = 32; j < n; j += 16) deponi(o + j, carica(da + j));
+}
+
+// What each ASCII byte becomes inside a line, padded to 32 bytes so that
+// it is written with two 16-byte stores: itself when plain, its entity,
+// U+FFFD for NUL, and for a LF the end of its row and the start of the
+// next (bytes always follow it here). CR is not in it: whether a LF
+// follows decides.
+struct Sostituti {
+  struct Voce {
+    alignas(16) char testo[32] = {};
+  };
+  Voce voce[128];
+  int lunghezza[128] = {};
+  constexpr Sostituti() {
+    auto metti = [this](unsigned char b, std::string_view t) {
+      for (std::size_t j = 0; j < t.size(); ++j) voce[b].testo[j] = t[j];
+      lunghezza[b] = static_cast<int>(t.size());
+    };
+    for (int b = 1; b < 128; ++b) {
+      char c = static_cast<char>(b);
+      if (kSemplici.semplice[b])
+        metti(static_cast<unsigned char>(b), std::string_view(&c, 1));
+    }
+    for (unsigned char b : {'\0', '&', '<', '>', '"', '\''})
+      metti(b, sostituto_ascii(b));
+    metti('\n', kChiudiEApri);
+  }
+};
+constexpr Sostituti kSostituti;
+
+void scrivi_voce(char* o, unsigned char b) {
+  const char* t = kSostituti.voce[b].testo;
+  deponi(o, _mm_load_si128(reinterpret_cast<const __m128i*>(t)));
+  deponi(o + 16, _mm_load_si128(reinterpret_cast<const __m128i*>(t + 16)));
+}
+
+// The rows of p[i..) in groups of 64 bytes while a group starts before
+// limite, a row open and limite + kCoda at most the block's end. The
+// bytes that may not be plain are found a group at a time; the stretch of
+// plain bytes before each is copied in one go, then its output is written.
+// Leaves i where it stopped (past limite, after the last group), a row
+// still open; returns where the output goes on.
+char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
+                 char* o) {
+  std::size_t copiato = i;  // input before this is in the output
+  std::size_t usato = i;    // input before this needs nothing more
+  std::size_t g = i;
+  for (; g < limite; g += 64) {
+    std::uint64_t maschera = forse_speciali_64(p + g);
+    while (maschera != 0) {
+      const std::size_t dove = g + static_cast<std::size_t>(primo_bit(maschera));
+      maschera &= maschera - 1;
+      if (dove < usato) continue;  // inside a UTF-8 sequence or a CR LF
+      copia_tratto(o, p + copiato, dove - copiato);
+      o += dove - copiato;
+      const unsigned char b = p[dove];
+      if (b < 0x80 && b != '\r') {
+        scrivi_voce(o, b);
+        o += kSostituti.lunghezza[b];
+        copiato = usato = dove + 1;
+      } else if (b == '\r') {
+        if (p[dove + 1] == '\n') {  // CR LF is a line end like LF
+          scrivi_voce(o, '\n');
+          o += kSostituti.lunghezza['\n'];
+          copiato = usato = dove + 2;
+        } else {  // a lone CR stays
+          *o++ = '\r';
+          copiato = usato = dove + 1;
+        }
+      } else {
+        std::size_t l = (b >= 0xC2 && b <= 0xDF && (p[dove + 1] & 0xC0) == 0x80)
+                            ? 2
+                            : sequenza_utf8(p + dove, 4);
+        if (l != 0) {  // valid UTF-8 is copied with the next stretch
+          copiato = dove;
+          usato = dove + l;
+        } else {
+          std::string_view c = carattere_1252(b);
+          std::memcpy(o, c.data(), c.size());
+          o += c.size();
+          copiato = usato = dove + 1;
+        }
+      }
+    }
+  }
+  const std::size_t fine = std::max(g, usato);
+  copia_tratto(o, p + copiato, fine - copiato);
+  o += fine - copiato;
+  i = fine;
+  return o;
+}
+
+#endif
+
+}  // namespace
+
+ElencoContenuto::ElencoContenuto(Report& report, Variante variante)
+    : report_(report),
+      variante_(RICERCA_SSE2 ? variante : Variante::semplice) {}
+
+bool ElencoContenuto::speciale(const unsigned char* p, std::size_t& i,
+                               std::size_t n, char*& o, bool ultimo) {
+  const unsigned char b = p[i];
+  if (b == '\n') {
+    // Most lines are followed by another: open its row right away.
+    if (i + 1 < n) {
+      o = copia(o, kChiudiEApri);
+    } else {
+      o = copia(o, kChiudiRiga);
+      in_riga_ = false;
+    }
+    ++i;
+  } else if (b == '\r') {
+    if (i + 1 == n && !ultimo) return false;  // is it the CR of a CR LF?
+    if (i + 1 == n || p[i + 1] != '\n') *o++ = '\r';
+    ++i;
+  } else if (b < 0x80) {
+    o = copia(o, sostituto_ascii(b));
+    ++i;
+  } else {
+    std::size_t l = sequenza_utf8(p + i, n - i);
+    if (l == 0 && n - i < 4 && !ultimo) return false;  // may be cut short
+    if (l == 0) {
+      o = copia(o, carattere_1252(b));
+      ++i;
+    } else {
+      o = copia(o, std::string_view(reinterpret_cast<const char*>(p + i), l));
+      i += l;
+    }
+  }
+  return true;
+}
+
+std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
+                                    bool ultimo) {
+  auto p = reinterpret_cast<const unsigned char*>(dati);
+#if RICERCA_SSE2
+  const bool vettoriale = variante_ == Variante::vettoriale;
+#endif
+  std::size_t i = 0;
+  bool fermo = false;  // stopped on bytes the next block must complete
+  while (i < n && !fermo) {
+    const std::size_t fine_fetta = i + std::min(kFetta, n - i);
+    char* const inizio = report_.riserva(kFetta * kMassimoPerByte + kMargine);
+    char* o = inizio;
+    while (i < fine_fetta) {
+      if (!in_riga_) {
+        o = copia(o, kApriRiga);
+        in_riga_ = true;
+      }
+#if RICERCA_SSE2
+      // A LF the fast loop meets always has bytes after it, so it leaves
+      // a row open.
+      if (vettoriale && n - i > kCoda) {
+        o = righe_sse2(p, i, std::min(fine_fetta, n - kCoda), o);
+        if (i >= fine_fetta) break;
+      }
+#endif
+      while (i < n && kSemplici.semplice[p[i]]) *o++ = static_cast<char>(p[i++]);
+      if (i == n) break;
+      if (!speciale(p, i, n, o, ultimo)) {
+        fermo = true;
+        break;
+      }
+    }
+    report_.usa(static_cast<std::size_t>(o - inizio));
+    report_.forse_scarica();
+    if (!report_.ok()) return n;  // nothing more can be written anyway
+  }
+  if (ultimo && in_riga_) {
+    report_.scrivi("</td></tr>");
+    in_riga_ = false;
+  }
+  return i;
+}
