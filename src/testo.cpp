@@ -82,6 +82,14 @@ std::string_view carattere_1252(unsigned char b) {
 void aggiungi_html(std::string& out, std::string_view s) {
   auto p = reinterpret_cast<const unsigned char*>(s.data());
   for (std::size_t i = 0; i < s.size();) {
+    // Plain ASCII goes out in one run.
+    std::size_t j = i;
+    while (j < s.size() && p[j] < 0x80 && p[j] != 0 && p[j] != '&' &&
+           p[j] != '<' && p[j] != '>' && p[j] != '"' && p[j] != '\'')
+      ++j;
+    out.append(s.data() + i, j - i);
+    i = j;
+    if (i == s.size()) break;
     unsigned char b = p[i];
     switch (b) {
       case '&': out += "&amp;"; ++i; continue;
