@@ -39,7 +39,7 @@ int primo_bit(unsigned maschera) {
 
 }  // namespace
 
-// Looks at 16 places at once: only where both the text's first and last
+// Looks at 32 places at once: only where both the text's first and last
 // byte are in place is the rest compared (a rare event for most texts).
 const char* Cercatore::trova_sse2(const char* da, const char* a) const {
   const std::size_t m = testo_.size();
@@ -50,14 +50,19 @@ const char* Cercatore::trova_sse2(const char* da, const char* a) const {
   const __m128i primo = _mm_set1_epi8(testo_[0]);
   const __m128i ultimo = _mm_set1_epi8(testo_[m - 1]);
   const char* centro = testo_.data() + 1;
+  auto candidati = [&](const char* p) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
+    return _mm_and_si128(_mm_cmpeq_epi8(x, primo), _mm_cmpeq_epi8(y, ultimo));
+  };
   std::size_t i = 0;
-  // Both loads must stay inside [da, a).
-  for (; i + m - 1 + 16 <= n; i += 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i));
-    __m128i y =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(da + i + m - 1));
-    unsigned maschera = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(x, primo), _mm_cmpeq_epi8(y, ultimo))));
+  // All loads must stay inside [da, a).
+  for (; i + m - 1 + 32 <= n; i += 32) {
+    const __m128i c0 = candidati(da + i);
+    const __m128i c1 = candidati(da + i + 16);
+    if (_mm_movemask_epi8(_mm_or_si128(c0, c1)) == 0) continue;
+    unsigned maschera = static_cast<unsigned>(_mm_movemask_epi8(c0)) |
+                        static_cast<unsigned>(_mm_movemask_epi8(c1)) << 16;
     while (maschera != 0) {
       const char* candidato = da + i + primo_bit(maschera);
       if (std::memcmp(candidato + 1, centro, m - 2) == 0) return candidato;
