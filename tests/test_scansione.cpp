@@ -37,6 +37,27 @@ Risultato scansiona(const std::string& testo, const std::string& contenuto,
   return r;
 }
 
+// Runs the scan with the given variant over `contenuto` fed in blocks of
+// random sizes, 1 to `massimo` bytes.
+Risultato scansiona_a_caso(const std::string& testo,
+                           const std::string& contenuto, std::mt19937& caso,
+                           std::size_t massimo, Variante variante) {
+  Risultato r;
+  Scansione s(
+      testo, [&r](std::string_view parola) { r.trovate.emplace_back(parola); },
+      variante);
+  for (std::size_t i = 0; i < contenuto.size();) {
+    std::size_t blocco = std::min<std::size_t>(1 + caso() % massimo,
+                                               contenuto.size() - i);
+    s.blocco(contenuto.data() + i, blocco);
+    i += blocco;
+  }
+  s.fine();
+  r.esatte = s.esatte();
+  r.sottostringhe = s.sottostringhe();
+  return r;
+}
+
 // The plainest reading of the rules: split at space and LF (a CR right
 // before a LF belongs to the line end), then compare each word.
 Risultato modello(const std::string& testo, const std::string& contenuto) {
@@ -155,6 +176,31 @@ TEST(ScansioneDifferenziale, MatchesTheNaiveModel) {
     ASSERT_EQ(scansiona(testo, contenuto, blocco), modello(testo, contenuto))
         << "testo \"" << testo << "\" contenuto \"" << contenuto
         << "\" blocco " << blocco;
+  }
+}
+
+// Files long enough for the vector search (which looks at 32 places per
+// step), words that repeat and overlap the text, fed in blocks of random
+// sizes: both variants of the scan against the naive model.
+TEST(ScansioneDifferenziale, FastScanMatchesTheNaiveModelOnLongFiles) {
+  std::mt19937 caso(777);
+  const std::string pezzi[] = {"a", "b", "c", "ab", "aab", "abc", " ", "\n",
+                               "\n", "\r\n", "\r", "cab", "bca"};
+  for (int prova = 0; prova < 600; ++prova) {
+    std::string contenuto;
+    std::size_t quanti = caso() % 1500;
+    for (std::size_t i = 0; i < quanti; ++i)
+      contenuto += pezzi[caso() % std::size(pezzi)];
+    std::string testo;
+    std::size_t lunghezza_testo = 1 + caso() % 7;
+    for (std::size_t i = 0; i < lunghezza_testo; ++i)
+      testo += "abc"[caso() % 3];
+    if (caso() % 10 == 0) testo += caso() % 2 ? "\r" : " ";
+    const Risultato atteso = modello(testo, contenuto);
+    for (Variante variante : {Variante::vettoriale, Variante::semplice}) {
+      ASSERT_EQ(scansiona_a_caso(testo, contenuto, caso, 700, variante), atteso)
+          << "testo \"" << testo << "\" prova " << prova;
+    }
   }
 }
 
