@@ -16,6 +16,13 @@ void avvia_console();
 // Writes program text (UTF-8) to standard output as it is.
 void scrivi(std::string_view testo);
 
+// Puts whatever was written on the screen now.
+void svuota_uscita();
+
+// Columns of the terminal on standard output: 0 when standard output is
+// not a terminal, 80 when the terminal does not tell.
+int colonne_uscita();
+
 // Blanks the screen and puts the cursor top left; does nothing when
 // standard output is not a terminal.
 void pulisci_schermo();

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -132,6 +133,17 @@ void avvia_console() {
 
 void scrivi(std::string_view testo) {
   std::fwrite(testo.data(), 1, testo.size(), stdout);
+}
+
+void svuota_uscita() { std::fflush(stdout); }
+
+int colonne_uscita() {
+  if (!isatty(STDOUT_FILENO)) return 0;
+  struct winsize dimensioni;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &dimensioni) != 0 ||
+      dimensioni.ws_col == 0)
+    return 80;
+  return dimensioni.ws_col;
 }
 
 void pulisci_schermo() {

@@ -128,7 +128,7 @@ void scrivi_chiusura(Report& r) {
   r.scrivi("\n\t</table>\n\t</center>\n\t</body>\n</html>");
 }
 
-bool copia_contenuto(Report& report) {
+bool copia_contenuto(Report& report, const Letti& letti) {
   std::FILE* file;
   if (apri_in_lettura(NOME_STRINGHE, &file) != Apertura::riuscita) return false;
   constexpr std::size_t kBlocco = 256 * 1024;
@@ -136,14 +136,17 @@ bool copia_contenuto(Report& report) {
   std::size_t riporto = 0;
   ElencoContenuto elenco(report);
   bool letto = true;
+  std::uint64_t totale = 0;
   for (;;) {
-    std::size_t letti = std::fread(buffer.data() + riporto, 1, kBlocco, file);
-    if (letti < kBlocco && std::ferror(file)) {
+    std::size_t n_letti = std::fread(buffer.data() + riporto, 1, kBlocco, file);
+    if (n_letti < kBlocco && std::ferror(file)) {
       letto = false;
       break;
     }
-    bool ultimo = letti < kBlocco;
-    std::size_t n = riporto + letti;
+    totale += n_letti;
+    if (letti) letti(totale);
+    bool ultimo = n_letti < kBlocco;
+    std::size_t n = riporto + n_letti;
     std::size_t usati = elenco.blocco(buffer.data(), n, ultimo);
     riporto = n - usati;
     std::memmove(buffer.data(), buffer.data() + usati, riporto);
@@ -154,9 +157,9 @@ bool copia_contenuto(Report& report) {
 }
 
 bool scrivi_coda(Report& report, std::string_view testo, std::uint64_t esatte,
-                 std::uint64_t sottostringhe) {
+                 std::uint64_t sottostringhe, const Letti& letti) {
   scrivi_riepilogo(report, testo, esatte, sottostringhe);
-  bool letto = copia_contenuto(report);
+  bool letto = copia_contenuto(report, letti);
   scrivi_chiusura(report);
   return letto;
 }

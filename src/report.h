@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,14 +105,18 @@ class ElencoContenuto {
   bool in_riga_ = false;
 };
 
+// Told after each block read how many bytes of the strings file have been
+// read so far.
+using Letti = std::function<void(std::uint64_t letti)>;
+
 // Writes the content rows of the strings file into the report; false when
 // the file cannot be opened or read.
-bool copia_contenuto(Report& report);
+bool copia_contenuto(Report& report, const Letti& letti = {});
 
 // Writes the whole tail of the report (summaries, listing, closing tags);
 // false when the listing could not be read.
 bool scrivi_coda(Report& report, std::string_view testo, std::uint64_t esatte,
-                 std::uint64_t sottostringhe);
+                 std::uint64_t sottostringhe, const Letti& letti = {});
 
 // Menu command "v": opens the last report, or says there is none.
 void visualizza_ultima_ricerca();

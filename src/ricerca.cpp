@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "avanzamento.h"
 #include "console.h"
 #include "file.h"
 #include "menu.h"
@@ -27,13 +28,16 @@ class DestinazioneFile : public Destinazione {
 };
 
 // Feeds the whole file to the scan; false on a read error.
-bool scansiona_file(std::FILE* file, Scansione& scansione) {
+bool scansiona_file(std::FILE* file, Scansione& scansione, const Letti& letti) {
   constexpr std::size_t kBlocco = 256 * 1024;
   std::vector<char> buffer(kBlocco);
+  std::uint64_t totale = 0;
   for (;;) {
-    std::size_t letti = std::fread(buffer.data(), 1, kBlocco, file);
-    scansione.blocco(buffer.data(), letti);
-    if (letti < kBlocco) break;
+    std::size_t n_letti = std::fread(buffer.data(), 1, kBlocco, file);
+    scansione.blocco(buffer.data(), n_letti);
+    totale += n_letti;
+    letti(totale);
+    if (n_letti < kBlocco) break;
   }
   if (std::ferror(file)) return false;
   scansione.fine();
@@ -67,16 +71,22 @@ Esito cerca(std::FILE* stringhe, const std::string& testo) {
   Scansione scansione(testo, [&report](std::string_view parola) {
     scrivi_riga_trovata(report, parola);
   });
+  // The file is read twice: once by the scan, once for the listing.
+  const std::uint64_t dimensione = dimensione_file(stringhe);
+  Avanzamento avanzamento = avanzamento_su_console(2 * dimensione);
   Esito esito;
-  esito.letto = scansiona_file(stringhe, scansione);
+  esito.letto = scansiona_file(stringhe, scansione, [&](std::uint64_t letti) {
+    avanzamento.aggiorna(letti);
+  });
   std::fclose(stringhe);
   if (!esito.letto) return esito;
   esito.esatte = scansione.esatte();
   esito.sottostringhe = scansione.sottostringhe();
-  bool completo = scrivi_coda(report, testo, esito.esatte,
-                              esito.sottostringhe);
+  bool completo = scrivi_coda(
+      report, testo, esito.esatte, esito.sottostringhe,
+      [&](std::uint64_t letti) { avanzamento.aggiorna(dimensione + letti); });
   esito.pubblicato = report.termina() && completo && file.pubblica();
-  return esito;
+  return esito;  // and the progress line goes with `avanzamento`
 }
 
 // One search; false when the user wants no other.
