@@ -141,52 +141,81 @@ void scrivi_voce(char* o, unsigned char b) {
   deponi(o + 16, _mm_load_si128(reinterpret_cast<const __m128i*>(t + 16)));
 }
 
-// The rows of p[i..) in groups of 64 bytes while a group starts before
-// limite, a row open and limite + kCoda at most the block's end. The
-// bytes that may not be plain are found a group at a time; the stretch of
-// plain bytes before each is copied in one go, then its output is written.
-// Leaves i where it stopped (past limite, after the last group), a row
-// still open; returns where the output goes on.
-char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
-                 char* o) {
-  std::size_t copiato = i;  // input before this is in the output
-  std::size_t usato = i;    // input before this needs nothing more
+// Where in p[i..) the bytes that may not be plain are, 64 bytes at a time
+// while a group starts before limite: offsets from i into `posti`, which
+// has room for limite - i + 72 of them. Returns how many; *fine gets the
+// end of the last group.
+std::size_t trova_speciali(const unsigned char* p, std::size_t i,
+                           std::size_t limite, std::uint32_t* posti,
+                           std::size_t* fine) {
+  constexpr std::uint64_t kAlto = std::uint64_t{1} << 63;
+  std::size_t conta = 0;
   std::size_t g = i;
   for (; g < limite; g += 64) {
     std::uint64_t maschera = forse_speciali_64(p + g);
-    while (maschera != 0) {
-      const std::size_t dove = g + static_cast<std::size_t>(primo_bit(maschera));
+    const auto base = static_cast<std::uint32_t>(g - i);
+    // Eight are written whether they are there or not (a group rarely has
+    // more), so that the loop has no branch to mispredict; the count moves
+    // on by those that are.
+    std::uint32_t* scritti = posti + conta;
+    for (int r = 0; r < 8; ++r) {
+      scritti[r] = base + static_cast<std::uint32_t>(primo_bit(maschera | kAlto));
+      conta += maschera != 0;
       maschera &= maschera - 1;
-      if (dove < usato) continue;  // inside a UTF-8 sequence or a CR LF
-      copia_tratto(o, p + copiato, dove - copiato);
-      o += dove - copiato;
-      const unsigned char b = p[dove];
-      if (b < 0x80 && b != '\r') {
-        scrivi_voce(o, b);
-        o += kSostituti.lunghezza[b];
+    }
+    while (maschera != 0) {
+      posti[conta++] = base + static_cast<std::uint32_t>(primo_bit(maschera));
+      maschera &= maschera - 1;
+    }
+  }
+  *fine = g;
+  return conta;
+}
+
+// The rows of p[i..) in groups of 64 bytes while a group starts before
+// limite, limite - i at most kFetta, a row open and limite + kCoda at most
+// the block's end. Where the bytes that may not be plain are is found
+// first; then the stretch of plain bytes before each is copied in one go,
+// and its output written. Leaves i where it stopped (past limite, after
+// the last group), a row still open; returns where the output goes on.
+char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
+                 char* o) {
+  std::uint32_t posti[kFetta + 72];
+  std::size_t g;
+  const std::size_t conta = trova_speciali(p, i, limite, posti, &g);
+  std::size_t copiato = i;  // input before this is in the output
+  std::size_t usato = i;    // input before this needs nothing more
+  for (std::size_t k = 0; k < conta; ++k) {
+    const std::size_t dove = i + posti[k];
+    if (dove < usato) continue;  // inside a UTF-8 sequence or a CR LF
+    copia_tratto(o, p + copiato, dove - copiato);
+    o += dove - copiato;
+    const unsigned char b = p[dove];
+    if (b < 0x80 && b != '\r') {
+      scrivi_voce(o, b);
+      o += kSostituti.lunghezza[b];
+      copiato = usato = dove + 1;
+    } else if (b == '\r') {
+      if (p[dove + 1] == '\n') {  // CR LF is a line end like LF
+        scrivi_voce(o, '\n');
+        o += kSostituti.lunghezza['\n'];
+        copiato = usato = dove + 2;
+      } else {  // a lone CR stays
+        *o++ = '\r';
         copiato = usato = dove + 1;
-      } else if (b == '\r') {
-        if (p[dove + 1] == '\n') {  // CR LF is a line end like LF
-          scrivi_voce(o, '\n');
-          o += kSostituti.lunghezza['\n'];
-          copiato = usato = dove + 2;
-        } else {  // a lone CR stays
-          *o++ = '\r';
-          copiato = usato = dove + 1;
-        }
+      }
+    } else {
+      std::size_t l = (b >= 0xC2 && b <= 0xDF && (p[dove + 1] & 0xC0) == 0x80)
+                          ? 2
+                          : sequenza_utf8(p + dove, 4);
+      if (l != 0) {  // valid UTF-8 is copied with the next stretch
+        copiato = dove;
+        usato = dove + l;
       } else {
-        std::size_t l = (b >= 0xC2 && b <= 0xDF && (p[dove + 1] & 0xC0) == 0x80)
-                            ? 2
-                            : sequenza_utf8(p + dove, 4);
-        if (l != 0) {  // valid UTF-8 is copied with the next stretch
-          copiato = dove;
-          usato = dove + l;
-        } else {
-          std::string_view c = carattere_1252(b);
-          std::memcpy(o, c.data(), c.size());
-          o += c.size();
-          copiato = usato = dove + 1;
-        }
+        std::string_view c = carattere_1252(b);
+        std::memcpy(o, c.data(), c.size());
+        o += c.size();
+        copiato = usato = dove + 1;
       }
     }
   }
