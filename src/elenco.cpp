@@ -117,7 +117,7 @@ struct Sostituti {
     alignas(16) char testo[32] = {};
   };
   Voce voce[128];
-  int lunghezza[128] = {};
+  int lunghezza[256] = {};  // 0: not in the table (CR, above 0x7F)
   constexpr Sostituti() {
     auto metti = [this](unsigned char b, std::string_view t) {
       for (std::size_t j = 0; j < t.size(); ++j) voce[b].testo[j] = t[j];
@@ -172,6 +172,37 @@ std::size_t trova_speciali(const unsigned char* p, std::size_t i,
   return conta;
 }
 
+// A byte found by trova_speciali that the table does not cover: CR, or
+// above 0x7F. Writes its output at *o; moves *copiato (input already in the
+// output) and *usato (input that needs nothing more) past it.
+void altro_speciale(const unsigned char* p, std::size_t dove, char** o,
+                    std::size_t* copiato, std::size_t* usato) {
+  const unsigned char b = p[dove];
+  if (b == '\r') {
+    if (p[dove + 1] == '\n') {  // CR LF is a line end like LF
+      scrivi_voce(*o, '\n');
+      *o += kSostituti.lunghezza['\n'];
+      *copiato = *usato = dove + 2;
+    } else {  // a lone CR stays
+      *(*o)++ = '\r';
+      *copiato = *usato = dove + 1;
+    }
+    return;
+  }
+  std::size_t l = (b >= 0xC2 && b <= 0xDF && (p[dove + 1] & 0xC0) == 0x80)
+                      ? 2
+                      : sequenza_utf8(p + dove, 4);
+  if (l != 0) {  // valid UTF-8 is copied with the next stretch
+    *copiato = dove;
+    *usato = dove + l;
+  } else {
+    std::string_view c = carattere_1252(b);
+    std::memcpy(*o, c.data(), c.size());
+    *o += c.size();
+    *copiato = *usato = dove + 1;
+  }
+}
+
 // The rows of p[i..) in groups of 64 bytes while a group starts before
 // limite, limite - i at most kFetta, a row open and limite + kCoda at most
 // the block's end. Where the bytes that may not be plain are is found
@@ -187,37 +218,19 @@ char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
   std::size_t usato = i;    // input before this needs nothing more
   for (std::size_t k = 0; k < conta; ++k) {
     const std::size_t dove = i + posti[k];
-    if (dove < usato) continue;  // inside a UTF-8 sequence or a CR LF
     copia_tratto(o, p + copiato, dove - copiato);
     o += dove - copiato;
     const unsigned char b = p[dove];
-    if (b < 0x80 && b != '\r') {
+    const int lunghezza = kSostituti.lunghezza[b];
+    if (lunghezza != 0) {
       scrivi_voce(o, b);
-      o += kSostituti.lunghezza[b];
+      o += lunghezza;
       copiato = usato = dove + 1;
-    } else if (b == '\r') {
-      if (p[dove + 1] == '\n') {  // CR LF is a line end like LF
-        scrivi_voce(o, '\n');
-        o += kSostituti.lunghezza['\n'];
-        copiato = usato = dove + 2;
-      } else {  // a lone CR stays
-        *o++ = '\r';
-        copiato = usato = dove + 1;
-      }
-    } else {
-      std::size_t l = (b >= 0xC2 && b <= 0xDF && (p[dove + 1] & 0xC0) == 0x80)
-                          ? 2
-                          : sequenza_utf8(p + dove, 4);
-      if (l != 0) {  // valid UTF-8 is copied with the next stretch
-        copiato = dove;
-        usato = dove + l;
-      } else {
-        std::string_view c = carattere_1252(b);
-        std::memcpy(o, c.data(), c.size());
-        o += c.size();
-        copiato = usato = dove + 1;
-      }
+      continue;
     }
+    altro_speciale(p, dove, &o, &copiato, &usato);
+    // The rest of a UTF-8 sequence or the LF of a CR LF is used already.
+    while (k + 1 < conta && i + posti[k + 1] < usato) ++k;
   }
   const std::size_t fine = std::max(g, usato);
   copia_tratto(o, p + copiato, fine - copiato);
