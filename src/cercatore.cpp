@@ -39,21 +39,27 @@ int primo_bit(unsigned maschera) {
 
 }  // namespace
 
-// Looks at 32 places at once: only where both the text's first and last
-// byte are in place is the rest compared (a rare event for most texts).
+// Looks at 32 places at once: only where the text's first, middle and
+// last bytes are all in place is the rest compared (a rare event, even for
+// a short text of common letters).
 const char* Cercatore::trova_sse2(const char* da, const char* a) const {
   const std::size_t m = testo_.size();
   const std::size_t n = static_cast<std::size_t>(a - da);
   if (m == 0) return da;
   if (m > n) return nullptr;
   if (m == 1) return static_cast<const char*>(std::memchr(da, testo_[0], n));
+  const std::size_t mezzo = m / 2;
   const __m128i primo = _mm_set1_epi8(testo_[0]);
+  const __m128i centrale = _mm_set1_epi8(testo_[mezzo]);
   const __m128i ultimo = _mm_set1_epi8(testo_[m - 1]);
-  const char* centro = testo_.data() + 1;
   auto candidati = [&](const char* p) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
-    return _mm_and_si128(_mm_cmpeq_epi8(x, primo), _mm_cmpeq_epi8(y, ultimo));
+    auto carica = [](const char* q) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    };
+    return _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(carica(p), primo),
+                      _mm_cmpeq_epi8(carica(p + mezzo), centrale)),
+        _mm_cmpeq_epi8(carica(p + m - 1), ultimo));
   };
   std::size_t i = 0;
   // All loads must stay inside [da, a).
@@ -65,7 +71,8 @@ const char* Cercatore::trova_sse2(const char* da, const char* a) const {
                         static_cast<unsigned>(_mm_movemask_epi8(c1)) << 16;
     while (maschera != 0) {
       const char* candidato = da + i + primo_bit(maschera);
-      if (std::memcmp(candidato + 1, centro, m - 2) == 0) return candidato;
+      if (m <= 3 || std::memcmp(candidato + 1, testo_.data() + 1, m - 2) == 0)
+        return candidato;
       maschera &= maschera - 1;
     }
   }
