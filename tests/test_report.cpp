@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "report.h"
+#include "scansione.h"
+#include "testo.h"
+
+namespace {
+
+// Feeds `contenuto` to the listing in blocks, handing back what a block
+// leaves unused, as the file copy does.
+std::string elenco(const std::string& contenuto, std::size_t blocco) {
+  DestinazioneMemoria memoria;
+  Report report(memoria);
+  ElencoContenuto e(report);
+  std::string riporto;
+  for (std::size_t i = 0;; i += blocco) {
+    bool ultimo = i + blocco >= contenuto.size();
+    std::string dati =
+        riporto + (i < contenuto.size() ? contenuto.substr(i, blocco) : "");
+    std::size_t usati = e.blocco(dati.data(), dati.size(), ultimo);
+    riporto = dati.substr(usati);
+    if (ultimo) break;
+  }
+  EXPECT_TRUE(riporto.empty());
+  EXPECT_TRUE(report.termina());
+  return memoria.testo;
+}
+
+// One row per line, the line and its LF in the cell; the plainest reading.
+std::string modello_elenco(const std::string& contenuto) {
+  std::string atteso;
+  std::size_t inizio = 0;
+  while (inizio < contenuto.size()) {
+    std::size_t a_capo = contenuto.find('\n', inizio);
+    std::string riga = contenuto.substr(
+        inizio, a_capo == std::string::npos ? std::string::npos
+                                            : a_capo - inizio);
+    bool con_a_capo = a_capo != std::string::npos;
+    if (con_a_capo && !riga.empty() && riga.back() == '\r') riga.pop_back();
+    atteso += "<tr><td>";
+    aggiungi_html(atteso, riga);
+    atteso += con_a_capo ? "\n</td></tr>" : "</td></tr>";
+    inizio = con_a_capo ? a_capo + 1 : contenuto.size();
+  }
+  return atteso;
+}
+
+// The whole report as a search writes it, in memory.
+std::string report_completo(const std::string& testo,
+                            const std::string& contenuto) {
+  DestinazioneMemoria memoria;
+  Report report(memoria);
+  scrivi_testa(report, testo);
+  Scansione scansione(testo, [&report](std::string_view parola) {
+    scrivi_riga_trovata(report, parola);
+  });
+  scansione.blocco(contenuto.data(), contenuto.size());
+  scansione.fine();
+  scrivi_riepilogo(report, testo, scansione.esatte(), scansione.sottostringhe());
+  ElencoContenuto e(report);
+  e.blocco(contenuto.data(), contenuto.size(), true);
+  scrivi_chiusura(report);
+  EXPECT_TRUE(report.termina());
+  return memoria.testo;
+}
+
+std::string leggi(const std::string& percorso) {
+  std::ifstream f(percorso, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(Report, GattoGattoneByteForByte) {
+  EXPECT_EQ(report_completo("gatto", "gatto\ngattone\n"),
+            leggi(DATI_TEST "/gatto.html"));
+}
+
+TEST(Report, NoHitsAndNoExactMatch) {
+  std::string r = report_completo("cane", "gatto\n");
+  EXPECT_NE(r.find("Sottostringhe trovate</font></td></tr>\n\t<tr><td></td></tr>"
+                   "\n\t<tr><td style=\"color : black; font-size : 13pt; "
+                   "font-family : cursive;\">Nessuna sottostringa trovata</td>"
+                   "</tr>"),
+            std::string::npos);
+  EXPECT_NE(r.find("La stringa 'cane' non \xC3\xA8 presente nel file</font>"),
+            std::string::npos);
+  EXPECT_EQ(r.find("Sottostringhe trovate :"), std::string::npos);
+}
+
+TEST(Report, CountOfOneStillSaysVolte) {
+  std::string r = report_completo("cane", "cane\ncanetto\n");
+  EXPECT_NE(r.find("presente nel file 1 volte</font>"), std::string::npos);
+  EXPECT_NE(r.find("Sottostringhe trovate : 1</td>"), std::string::npos);
+}
+
+TEST(Report, OutsideTextCannotAddMarkup) {
+  std::string r = report_completo("<script>&", "x<script>&y\n<b>\"'\n");
+  EXPECT_NE(r.find("Risultati per la stringha : &lt;script&gt;&amp; </font>"),
+            std::string::npos);
+  EXPECT_NE(r.find("La stringa '&lt;script&gt;&amp;' non"), std::string::npos);
+  EXPECT_NE(r.find(">x&lt;script&gt;&amp;y</td></tr>"), std::string::npos);
+  EXPECT_NE(r.find("<tr><td>&lt;b&gt;&quot;&#39;\n</td></tr>"),
+            std::string::npos);
+  // The only script element is the page's own.
+  EXPECT_EQ(r.find("<script"), r.rfind("<script"));
+  EXPECT_EQ(r.find("<b>"), std::string::npos);
+}
+
+TEST(Report, Latin1ByteAndNulShowAsCharacters) {
+  std::string contenuto("caff\xE8 x\0y\n", 10);
+  std::string r = report_completo("caff", contenuto);
+  EXPECT_NE(r.find(">caff\xC3\xA8</td></tr>"), std::string::npos);
+  EXPECT_NE(r.find("<tr><td>caff\xC3\xA8 x\xEF\xBF\xBDy\n</td></tr>"),
+            std::string::npos);
+}
+
+TEST(Report, EmptyStringsFileHasNoRows) {
+  std::string r = report_completo("gatto", "");
+  EXPECT_NE(r.find("display : none;\">\n\t</table>"), std::string::npos);
+  EXPECT_NE(r.find("Nessuna sottostringa trovata"), std::string::npos);
+  EXPECT_NE(r.find("La stringa 'gatto' non \xC3\xA8 presente"),
+            std::string::npos);
+}
+
+TEST(Report, EndsWithTheClosingTagsAndNothingElse) {
+  std::string r = report_completo("a", "a\n");
+  const std::string chiusura = "\n\t</table>\n\t</center>\n\t</body>\n</html>";
+  ASSERT_GE(r.size(), chiusura.size());
+  EXPECT_EQ(r.substr(r.size() - chiusura.size()), chiusura);
+}
+
+struct CasoElenco {
+  std::string contenuto;
+  std::string atteso;
+};
+
+TEST(Elenco, OneRowPerLine) {
+  const std::string q40(40, 'q');
+  const CasoElenco casi[] = {
+      {"", ""},
+      {"gatto\n", "<tr><td>gatto\n</td></tr>"},
+      {"\n\n", "<tr><td>\n</td></tr><tr><td>\n</td></tr>"},
+      {"a\r\nb\r\n", "<tr><td>a\n</td></tr><tr><td>b\n</td></tr>"},
+      {"a\rb\n", "<tr><td>a\rb\n</td></tr>"},
+      {"senza a capo", "<tr><td>senza a capo</td></tr>"},
+      {"cr finale\r", "<tr><td>cr finale\r</td></tr>"},
+      {q40 + "\n", "<tr><td>" + q40 + "\n</td></tr>"},
+      {"<&>\n", "<tr><td>&lt;&amp;&gt;\n</td></tr>"},
+  };
+  for (const auto& caso : casi)
+    for (std::size_t blocco : {1, 2, 3, 5, 1000})
+      EXPECT_EQ(elenco(caso.contenuto, blocco), caso.atteso)
+          << "contenuto \"" << caso.contenuto << "\" blocco " << blocco;
+}
+
+// UTF-8 sequences, CR LF pairs and entities cut by block ends come out as
+// if the file had been read in one piece.
+TEST(Elenco, BlockEndsChangeNothing) {
+  const std::string contenuto =
+      "caff\xC3\xA8\r\n\xF0\x9F\x98\x80 \xE8\xE2\x82\r\n\x80<x>\r\r\n"
+      "\xE2\x82\xAC\xC3";
+  const std::string atteso = modello_elenco(contenuto);
+  for (std::size_t blocco = 1; blocco <= contenuto.size(); ++blocco)
+    EXPECT_EQ(elenco(contenuto, blocco), atteso) << "blocco " << blocco;
+}
+
+// A write that fails is remembered, and nothing more is written after it.
+TEST(Report, RemembersAFailedWrite) {
+  struct Piena : Destinazione {
+    int scritture = 0;
+    bool scrivi(const char*, std::size_t) override {
+      ++scritture;
+      return false;
+    }
+  } piena;
+  Report report(piena);
+  scrivi_testa(report, "x");
+  EXPECT_FALSE(report.termina());
+  std::string molto(3 << 20, 'a');
+  report.scrivi(molto);
+  EXPECT_FALSE(report.termina());
+  EXPECT_FALSE(report.ok());
+  EXPECT_EQ(piena.scritture, 1);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scansione.h"
+
+namespace {
+
+struct Risultato {
+  std::uint64_t esatte = 0;
+  std::uint64_t sottostringhe = 0;
+  std::vector<std::string> trovate;
+  bool operator==(const Risultato&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Risultato& r) {
+  os << "esatte " << r.esatte << ", sottostringhe " << r.sottostringhe
+     << ", trovate [";
+  for (const auto& t : r.trovate) os << '"' << t << "\" ";
+  return os << "]";
+}
+
+// Runs the scan over `contenuto` fed in blocks of `blocco` bytes.
+Risultato scansiona(const std::string& testo, const std::string& contenuto,
+                    std::size_t blocco) {
+  Risultato r;
+  Scansione s(testo, [&r](std::string_view parola) {
+    r.trovate.emplace_back(parola);
+  });
+  for (std::size_t i = 0; i < contenuto.size(); i += blocco)
+    s.blocco(contenuto.data() + i, std::min(blocco, contenuto.size() - i));
+  s.fine();
+  r.esatte = s.esatte();
+  r.sottostringhe = s.sottostringhe();
+  return r;
+}
+
+// The plainest reading of the rules: split at space and LF (a CR right
+// before a LF belongs to the line end), then compare each word.
+Risultato modello(const std::string& testo, const std::string& contenuto) {
+  Risultato r;
+  std::string parola;
+  auto chiudi = [&] {
+    if (parola == testo) {
+      ++r.esatte;
+    } else if (parola.size() > testo.size() &&
+               parola.find(testo) != std::string::npos) {
+      ++r.sottostringhe;
+      r.trovate.push_back(parola);
+    }
+    parola.clear();
+  };
+  for (char c : contenuto) {
+    if (c == ' ') {
+      chiudi();
+    } else if (c == '\n') {
+      if (!parola.empty() && parola.back() == '\r') parola.pop_back();
+      chiudi();
+    } else {
+      parola += c;
+    }
+  }
+  chiudi();
+  return r;
+}
+
+struct Caso {
+  const char* nome;
+  std::string testo;
+  std::string contenuto;
+  Risultato atteso;
+};
+
+const Caso kCasi[] = {
+    {"uguale", "cat", "cat\n", {1, 0, {}}},
+    {"in testa", "cat", "cats\n", {0, 1, {"cats"}}},
+    {"in coda", "cat", "concat\n", {0, 1, {"concat"}}},
+    {"due volte, una riga", "cat", "catcat\n", {0, 1, {"catcat"}}},
+    {"in mezzo", "cat", "xcaty\n", {0, 1, {"xcaty"}}},
+    {"piu corta", "cat", "ca\n", {0, 0, {}}},
+    {"maiuscole nel file", "cat", "Cats\n", {0, 0, {}}},
+    {"ripartenza", "ab", "aab\n", {0, 1, {"aab"}}},
+    {"sovrapposte", "aa", "aaa\n", {0, 1, {"aaa"}}},
+    {"due parole su una riga", "gatto", "gatto gattone\n", {1, 1, {"gattone"}}},
+    {"parole e righe vuote", "cat", "  cat  \n\n\ncat\n", {2, 0, {}}},
+    {"ultima parola senza a capo", "cat", "cat\ncat", {2, 0, {}}},
+    {"ultima parola trovata senza a capo", "cat", "x\nscat", {0, 1, {"scat"}}},
+    {"CR LF", "cat", "cat\r\nconcat\r\n", {1, 1, {"concat"}}},
+    {"CR solitario", "cat", "cat\rx\ncat\r", {0, 2, {"cat\rx", "cat\r"}}},
+    {"testo con CR finale non passa il CR LF", "cat\r", "cat\r\nxcat\r\n",
+     {0, 0, {}}},
+    {"tab nella parola", "cat", "cat\tdog\n", {0, 1, {"cat\tdog"}}},
+    {"testo con spazio", "a b", "a b\na b c\n", {0, 0, {}}},
+    {"per parola letta", "cat", "cats\ncats\ncat\ncat\n",
+     {2, 2, {"cats", "cats"}}},
+    {"file vuoto", "cat", "", {0, 0, {}}},
+    {"solo separatori", "cat", " \n \r\n", {0, 0, {}}},
+    {"NUL nella parola", "cat", std::string("ca\0t cat\0\n", 10),
+     {0, 1, {std::string("cat\0", 4)}}},
+    {"parola lunga", "z",
+     std::string(100000, 'a') + "z\n",
+     {0, 1, {std::string(100000, 'a') + "z"}}},
+    {"40 byte cercati interi", std::string(40, 'q'),
+     std::string(40, 'q') + "\n", {1, 0, {}}},
+};
+
+void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
+
+class TabellaScansione : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(TabellaScansione, CountsAndHitsWhateverTheBlockSize) {
+  const Caso& caso = GetParam();
+  // Block size 1 puts every word across block ends; the others in between.
+  for (std::size_t blocco : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                             std::size_t{7}, std::size_t{1} << 20}) {
+    EXPECT_EQ(scansiona(caso.testo, caso.contenuto, blocco), caso.atteso)
+        << "blocco " << blocco;
+  }
+  EXPECT_EQ(modello(caso.testo, caso.contenuto), caso.atteso) << "modello";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TabellaScansione, ::testing::ValuesIn(kCasi),
+    [](const ::testing::TestParamInfo<Caso>& info) {
+      std::string nome;
+      for (char c : std::string(info.param.nome))
+        nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return nome;
+    });
+
+TEST(RicercaSottostringa, FindsTheTextAnywhere) {
+  EXPECT_TRUE(ricerca_sottostringa("cat", "concat"));
+  EXPECT_TRUE(ricerca_sottostringa("ab", "aab"));
+  EXPECT_FALSE(ricerca_sottostringa("cat", "cta"));
+  EXPECT_FALSE(ricerca_sottostringa("cat", "Cats"));
+}
+
+// Random small files from a tiny alphabet hit every boundary case: words
+// across blocks, CR before and away from LF, runs of separators.
+TEST(ScansioneDifferenziale, MatchesTheNaiveModel) {
+  std::mt19937 caso(12345);
+  const char alfabeto[] = {'a', 'b', 'a', 'b', ' ', '\n', '\r'};
+  for (int prova = 0; prova < 3000; ++prova) {
+    std::string contenuto;
+    std::size_t lunghezza = caso() % 60;
+    for (std::size_t i = 0; i < lunghezza; ++i)
+      contenuto += alfabeto[caso() % sizeof alfabeto];
+    std::string testo;
+    std::size_t lunghezza_testo = 1 + caso() % 4;
+    for (std::size_t i = 0; i < lunghezza_testo; ++i)
+      testo += alfabeto[caso() % 4 + (caso() % 8 == 0 ? 3 : 0)];
+    std::size_t blocco = 1 + caso() % 16;
+    ASSERT_EQ(scansiona(testo, contenuto, blocco), modello(testo, contenuto))
+        << "testo \"" << testo << "\" contenuto \"" << contenuto
+        << "\" blocco " << blocco;
+  }
+}
+
+}  // namespace
