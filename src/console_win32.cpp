@@ -175,6 +175,11 @@ char leggi_tasto() {
     // A key with two codes (arrows, function keys) is two key presses.
     int tasto = _getch();
     if (tasto == 3) termina_per_interruzione();
+    // The console could not be read: never spin on it.
+    if (tasto == EOF) {
+      fine_input = true;
+      throw FineInput{};
+    }
     return static_cast<char>(tasto);
   }
   if (consumati == in_attesa.size() && !riempi()) throw FineInput{};
