@@ -455,19 +455,25 @@ void Sessione::invia(std::string_view byte) {
   }
 }
 
-::testing::AssertionResult Sessione::attendi_modo(bool canonico) {
+::testing::AssertionResult Sessione::attendi_che(
+    std::string_view cosa, const std::function<bool()>& condizione) {
   auto scadenza = Orologio::now() + avvio_.limite;
   for (;;) {
-    termios modi = modi_attuali();
-    if (((modi.c_lflag & ICANON) != 0) == canonico)
-      return ::testing::AssertionSuccess();
+    if (condizione()) return ::testing::AssertionSuccess();
     if (figlio_->terminato() || Orologio::now() >= scadenza)
-      return ::testing::AssertionFailure()
-             << fallimento(canonico ? "the terminal back in line mode"
-                                    : "the program waiting for a key");
-    // Nothing signals a change of modes: look again shortly.
+      return ::testing::AssertionFailure() << fallimento(cosa);
+    // Nothing signals such a change: look again shortly.
     ricevi(Millisecondi(1));
   }
+}
+
+::testing::AssertionResult Sessione::attendi_modo(bool canonico) {
+  return attendi_che(
+      canonico ? "the terminal back in line mode"
+               : "the program waiting for a key",
+      [this, canonico] {
+        return ((modi_attuali().c_lflag & ICANON) != 0) == canonico;
+      });
 }
 
 ::testing::AssertionResult Sessione::invia_tasto(std::string_view tasto) {

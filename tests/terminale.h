@@ -110,6 +110,10 @@ class Sessione {
   // Waits until the program reads a single key (the terminal is in
   // non-canonical mode), then sends it; a key typed earlier would be echoed.
   ::testing::AssertionResult invia_tasto(std::string_view tasto);
+  // Waits until `condizione` holds (a file appears...), looking again
+  // every millisecond while the program runs; `cosa` names it on failure.
+  ::testing::AssertionResult attendi_che(std::string_view cosa,
+                                         const std::function<bool()>& condizione);
   // Waits until the terminal is in line mode (canonico) or in the
   // single-key mode of a key read.
   ::testing::AssertionResult attendi_modo(bool canonico);

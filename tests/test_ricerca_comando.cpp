@@ -1,5 +1,7 @@
 // Menu command R end to end: the search dialogue, the counts on the console,
 // the report it leaves and the opener it calls.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +122,17 @@ TEST_F(Ricerca, PipedWholeDialogueByteForByte) {
   EsitoPipe esito = esegui("rgatto\nnne");
   EXPECT_EQ(esito.uscita, MENU + schermo_ricerca(1, 1) + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
+}
+
+TEST_F(Ricerca, PipedFailingOpenerIsToldThenTheNextQuestion) {
+  cartella.scrivi("stringhe.txt", kGatti);
+  std::string registro = apri_finto(3);
+  EsitoPipe esito = esegui("rgatto\nsxne");
+  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + conteggi(1, 1) +
+                              VUOI_VISUALIZZARE + APERTURA_FALLITA + PAUSA +
+                              "\n" + ALTRA_RICERCA + MENU);
+  EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
+            cartella.percorso("indexs.html") + "\n");
 }
 
 TEST_F(Ricerca, PipedEmptySearchLinesAreAskedAgainWithATab) {
@@ -253,5 +266,62 @@ INSTANTIATE_TEST_SUITE_P(Ricerca, ReportLink,
                          ::testing::Values(CasoLink{"ToAFile", true},
                                            CasoLink{"Dangling", false}),
                          [](const auto& info) { return info.param.nome; });
+
+// A search interrupted while it scans: the strings file is a pipe that the
+// test keeps open, so the scan waits in the middle with its temporary
+// report made, for as long as the test likes.
+struct CasoInterruzione {
+  std::string nome;
+  std::string tasto;  // typed; empty: `segnale` is sent instead
+  int segnale;
+};
+void PrintTo(const CasoInterruzione& caso, std::ostream* os) {
+  *os << caso.nome;
+}
+
+class RicercaInterrotta
+    : public ProvaInCartella,
+      public ::testing::WithParamInterface<CasoInterruzione> {};
+
+TEST_P(RicercaInterrotta, TerminalLeavesNoTemporaryFileAndTheEarlierReport) {
+  const CasoInterruzione& caso = GetParam();
+  cartella.scrivi("indexs.html", "vecchio");
+  const std::string stringhe = cartella.percorso("stringhe.txt");
+  ASSERT_EQ(mkfifo(stringhe.c_str(), 0644), 0);
+  // Opened for reading and writing, so neither side waits for the other.
+  struct Tubo {
+    int fd;
+    ~Tubo() {
+      if (fd >= 0) close(fd);
+    }
+  } tubo{open(stringhe.c_str(), O_RDWR | O_CLOEXEC)};
+  ASSERT_GE(tubo.fd, 0);
+  ASSERT_EQ(write(tubo.fd, kGatti.data(), kGatti.size()),
+            static_cast<ssize_t>(kGatti.size()));
+
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("r"));
+  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  ASSERT_TRUE(sessione.invia_riga("gatto"));
+  ASSERT_TRUE(sessione.attendi_che("a temporary report beside indexs.html", [&] {
+    return cartella.elenco().size() == 3;
+  }));
+  if (caso.tasto.empty())
+    sessione.segnala(caso.segnale);
+  else
+    sessione.invia(caso.tasto);
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::ucciso(caso.segnale));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+  EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
+  EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ricerca, RicercaInterrotta,
+    ::testing::Values(CasoInterruzione{"CtrlC", "\x03", SIGINT},
+                      CasoInterruzione{"Sigterm", "", SIGTERM},
+                      CasoInterruzione{"Sighup", "", SIGHUP}),
+    [](const auto& info) { return info.param.nome; });
 
 }  // namespace

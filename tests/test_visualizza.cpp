@@ -1,5 +1,6 @@
 // Menu command V end to end: opening the last report with the desktop's
 // opener, a stub xdg-open here.
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -55,6 +56,19 @@ TEST_P(Aperture, PipedReportOfAnEarlierRunIsHandedToTheOpener) {
         << "the opener must get the report's absolute path, once";
   }
   EXPECT_EQ(cartella.leggi("indexs.html"), report);
+}
+
+TEST_F(Visualizza, PipedPathWithSpacesAndQuotesReachesTheOpenerWhole) {
+  // No shell between the program and the opener may split or expand it.
+  const std::string sottocartella = "due parole 'e' \"$HOME\" ;x";
+  std::filesystem::create_directory(cartella.percorso(sottocartella));
+  avvio.cartella = cartella.percorso(sottocartella);
+  cartella.scrivi(sottocartella + "/indexs.html", "<html></html>");
+  apri_finto(0);
+  EsitoPipe esito = esegui("ve");
+  EXPECT_EQ(esito.uscita, MENU + MENU);
+  EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
+            cartella.percorso(sottocartella) + "/indexs.html\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
