@@ -32,6 +32,10 @@ inline const std::string DIALOGO_CREAZIONE =
 inline const std::string CREATO = "\n\n\tfile creato correttamente !!\n\n\n\t";
 inline const std::string NON_CREATO =
     "\n\n\n\tImpossibile inserire delle stringhe!!\n\n\n\t";
+inline const std::string ERRORE_CREAZIONE =
+    "\n\n\terrore durante la creazione del file...riprova più tardi!!\n\n\t";
+inline const std::string SCRITTURA_IMPOSSIBILE =
+    "\n\n\tImpossibile scrivere nel file stringhe.txt!!\n\n\n\t";
 inline const std::string ILLEGGIBILE =
     "\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\n\n\t";
 inline const std::string PROMPT_STRINGA =
@@ -57,6 +61,8 @@ inline const std::string VUOI_VISUALIZZARE =
     "\n\n\n\tvuoi visualizzare i risultati della ricerca ? (s/n) : ";
 inline const std::string ALTRA_RICERCA =
     "\n\n\tvuoi effettuare un'altra ricerca ? (s/n) : ";
+inline const std::string ERRORE_LETTURA =
+    "\n\n\tErrore durante la lettura del file stringhe.txt!!";
 inline const std::string REPORT_NON_SCRITTO =
     "\n\n\tImpossibile creare il file indexs.html!!";
 

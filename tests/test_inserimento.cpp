@@ -1,4 +1,6 @@
 // Menu command I end to end: creating the strings file and storing strings.
+#include <sys/stat.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -91,6 +93,29 @@ TEST_F(Inserimento, TerminalSizeGrowsAndEachStringIsOnDiskBeforeTheQuestion) {
   ASSERT_TRUE(sessione.invia_tasto("e"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n\nfine\n");
+}
+
+TEST_F(Inserimento, PipedCreationErrorIsToldAndTheQuestionAskedAgain) {
+  ASSERT_EQ(chmod(cartella.percorso().c_str(), 0555), 0);
+  avvio.senza_privilegi = true;  // root could write anyway
+  EsitoPipe esito = esegui("isxnxe");
+  EXPECT_EQ(esito.uscita, MENU + BANNER + DIALOGO_CREAZIONE + ERRORE_CREAZIONE +
+                              PAUSA + "\n" + BANNER + DIALOGO_CREAZIONE +
+                              NON_CREATO + PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.elenco(), Nomi{});
+}
+
+TEST_F(Inserimento, PipedFileThatCannotBeWrittenIsToldAndLeftAsItWas) {
+  cartella.scrivi("stringhe.txt", "abc");
+  ASSERT_EQ(chmod(cartella.percorso("stringhe.txt").c_str(), 0444), 0);
+  avvio.senza_privilegi = true;  // root could write anyway
+  EsitoPipe esito = esegui("ixyz\nxe");
+  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(3) + SCRITTURA_IMPOSSIBILE +
+                              PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");
+  EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
 }
 
 // One string typed into a strings file that holds `prima`.

@@ -154,6 +154,21 @@ TEST_F(Ricerca, PipedMissingStringsFileLeavesAnEarlierReport) {
   EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
 }
 
+TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
+  // Reading a process's own memory at address 0 fails with EIO.
+  ASSERT_EQ(symlink("/proc/self/mem", cartella.percorso("stringhe.txt").c_str()),
+            0);
+  cartella.scrivi("indexs.html", "vecchio");
+  apri_finto(0);
+  EsitoPipe esito = esegui("rgatto\nne");
+  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + ERRORE_LETTURA +
+                              ALTRA_RICERCA + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
+  EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
+  EXPECT_FALSE(attrezzi.esiste("xdg-open.log"));
+}
+
 // A typed search text and what it finds in gatto / gattone / cane.
 struct CasoTesto {
   std::string nome;
