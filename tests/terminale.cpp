@@ -85,6 +85,12 @@ struct Preparato {
   // In the child: goes to the working directory, drops privileges if
   // asked, and becomes the program. Never returns.
   [[noreturn]] void diventa_programma() {
+    // The program starts as from a fresh shell, whatever this process
+    // inherited or set (SIGINT ignored in a background job, our SIGPIPE).
+    for (int segnale = 1; segnale < NSIG; ++segnale) signal(segnale, SIG_DFL);
+    sigset_t nessuno;
+    sigemptyset(&nessuno);
+    sigprocmask(SIG_SETMASK, &nessuno, nullptr);
     const char* fallito = nullptr;
     if (chdir(cartella.c_str()) != 0)
       fallito = "chdir";
