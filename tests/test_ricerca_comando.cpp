@@ -117,6 +117,19 @@ TEST_F(Ricerca, TerminalSearchingAgainReplacesTheReport) {
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
 
+TEST_F(Ricerca, TerminalSearchTypedAheadAtTheMenuIsNotLost) {
+  cartella.scrivi("stringhe.txt", kGatti);
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  // All of it arrives while the menu reads its key.
+  ASSERT_TRUE(sessione.invia_tasto("rGatto\rnn"));
+  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  ASSERT_TRUE(sessione.attendi_seguito(conteggi(1, 1) + VUOI_VISUALIZZARE +
+                                       ALTRA_RICERCA + PULISCI + MENU));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
 TEST_F(Ricerca, PipedWholeDialogueByteForByte) {
   cartella.scrivi("stringhe.txt", kGatti);
   EsitoPipe esito = esegui("rgatto\nnne");
