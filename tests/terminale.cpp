@@ -78,7 +78,7 @@ struct Preparato {
       gid = nessuno->pw_gid;
       riduci = true;
       if (chown(cartella.c_str(), uid, gid) != 0)
-        guasto("chown " + cartella + " a nobody");
+        guasto("chown " + cartella + " to nobody");
     }
   }
 
@@ -416,22 +416,27 @@ Sessione::Sessione(const Avvio& avvio, void (*prepara)(termios&))
   dimensioni.ws_col = 80;
   if (openpty(&padrone_, &servo_, nullptr, nullptr, &dimensioni) != 0)
     guasto("openpty");
-  if (fcntl(padrone_, F_SETFD, FD_CLOEXEC) != 0 ||
-      fcntl(servo_, F_SETFD, FD_CLOEXEC) != 0)
-    guasto("fcntl FD_CLOEXEC");
-  imposta_non_bloccante(padrone_);
-  if (prepara) {
-    termios modi;
-    if (tcgetattr(servo_, &modi) != 0) guasto("tcgetattr");
-    prepara(modi);
-    if (tcsetattr(servo_, TCSANOW, &modi) != 0) guasto("tcsetattr");
+  try {
+    if (fcntl(padrone_, F_SETFD, FD_CLOEXEC) != 0 ||
+        fcntl(servo_, F_SETFD, FD_CLOEXEC) != 0)
+      guasto("fcntl FD_CLOEXEC");
+    imposta_non_bloccante(padrone_);
+    if (prepara) {
+      termios modi;
+      if (tcgetattr(servo_, &modi) != 0) guasto("tcgetattr");
+      prepara(modi);
+      if (tcsetattr(servo_, TCSANOW, &modi) != 0) guasto("tcsetattr");
+    }
+    // On Linux the master side reports the slave side's modes.
+    if (tcgetattr(padrone_, &modi_prima_) != 0) guasto("tcgetattr");
+    // What forkpty does, keeping the slave side open here as well.
+    pid_ = fork();
+    if (pid_ < 0) guasto("fork");
+  } catch (...) {
+    chiudi(padrone_);
+    chiudi(servo_);
+    throw;
   }
-  // On Linux the master side reports the slave side's modes.
-  if (tcgetattr(padrone_, &modi_prima_) != 0) guasto("tcgetattr");
-
-  // What forkpty does, keeping the slave side open here as well.
-  pid_ = fork();
-  if (pid_ < 0) guasto("fork");
   if (pid_ == 0) {
     close(padrone_);
     if (login_tty(servo_) != 0) _exit(127);
