@@ -28,6 +28,9 @@ volatile sig_atomic_t in_modo_grezzo = 0;
 // share them, so nothing typed ahead is lost between the two.
 std::string in_attesa;
 std::size_t consumati = 0;
+// Set once a read has met the end of input. A terminal's end (Ctrl-D) is
+// not sticky: without this the read after a last line would wait again.
+bool fine_input = false;
 
 void ripristina_terminale() {
   if (terminale_in) tcsetattr(STDIN_FILENO, TCSANOW, &modi_originali);
@@ -96,6 +99,7 @@ void al_riprendi(int) {
 // so the line is echoed and can be edited.
 bool riempi(bool per_tasto) {
   std::fflush(stdout);
+  if (fine_input) return false;
   char blocco[4096];
   ssize_t letti;
   bool grezzo = per_tasto && terminale_in;
@@ -104,7 +108,10 @@ bool riempi(bool per_tasto) {
     letti = read(STDIN_FILENO, blocco, sizeof blocco);
   } while (letti < 0 && errno == EINTR);
   if (grezzo) esci_modo_grezzo();
-  if (letti <= 0) return false;
+  if (letti <= 0) {
+    fine_input = true;
+    return false;
+  }
   in_attesa.erase(0, consumati);
   consumati = 0;
   in_attesa.append(blocco, static_cast<std::size_t>(letti));
