@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -112,6 +113,14 @@ bool aggiungi_riga(const char* nome, std::string_view riga) {
 FileAtomico::FileAtomico(const char* destinazione)
     : destinazione_(destinazione),
       temporaneo_("." + destinazione_ + ".tmp-" + std::to_string(getpid())) {
+  // Known to the signal handler before it exists, so that a signal right
+  // after its creation still removes it.
+  if (temporaneo_.size() < sizeof temporaneo_pendente) {
+    std::memcpy(temporaneo_pendente, temporaneo_.c_str(),
+                temporaneo_.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    temporaneo_attivo = 1;
+  }
   int fd = -1;
   for (int tentativo = 0; tentativo < 2 && fd < 0; ++tentativo) {
     fd = open(temporaneo_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -120,13 +129,11 @@ FileAtomico::FileAtomico(const char* destinazione)
     // could clean up): it is ours to remove. O_EXCL never follows links.
     if (fd < 0 && errno == EEXIST) unlink(temporaneo_.c_str());
   }
-  if (fd < 0) return;
-  maniglia_ = fd;
-  if (temporaneo_.size() < sizeof temporaneo_pendente) {
-    std::memcpy(temporaneo_pendente, temporaneo_.c_str(),
-                temporaneo_.size() + 1);
-    temporaneo_attivo = 1;
+  if (fd < 0) {
+    temporaneo_attivo = 0;
+    return;
   }
+  maniglia_ = fd;
 }
 
 FileAtomico::~FileAtomico() {
