@@ -16,12 +16,15 @@ void avvia_console();
 // Writes program text (UTF-8) to standard output as it is.
 void scrivi(std::string_view testo);
 
-// Puts whatever was written on the screen now.
-void svuota_uscita();
-
-// Columns of the terminal on standard output: 0 when standard output is
-// not a terminal, 80 when the terminal does not tell.
-int colonne_uscita();
+// A status line: one short line drawn where the cursor stands, redrawn in
+// place, and taken away leaving the screen and the cursor as they were.
+// Only where standard output is a terminal at least `colonne` wide, so
+// that the line never wraps.
+bool riga_di_stato_possibile(int colonne);
+// Draws the status line, in place of the one drawn before if any.
+void mostra_riga_di_stato(std::string_view testo);
+// Takes the status line away, if one is drawn.
+void togli_riga_di_stato();
 
 // Blanks the screen and puts the cursor top left; does nothing when
 // standard output is not a terminal.

@@ -110,15 +110,34 @@ void scrivi(std::string_view testo) {
   std::fwrite(testo.data(), 1, testo.size(), stdout);
 }
 
-void svuota_uscita() { std::fflush(stdout); }
+namespace {
+bool riga_di_stato_mostrata = false;
+}  // namespace
 
-int colonne_uscita() {
-  if (!isatty(STDOUT_FILENO)) return 0;
+bool riga_di_stato_possibile(int colonne) {
+  if (!isatty(STDOUT_FILENO)) return false;
   struct winsize dimensioni;
+  // A terminal that does not tell its width is taken to have 80 columns.
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &dimensioni) != 0 ||
       dimensioni.ws_col == 0)
-    return 80;
-  return dimensioni.ws_col;
+    return colonne <= 80;
+  return colonne <= dimensioni.ws_col;
+}
+
+// ESC 7 saves the cursor; ESC 8 takes it back there, and ESC [K erases
+// from it to the end of its line.
+void mostra_riga_di_stato(std::string_view testo) {
+  scrivi(riga_di_stato_mostrata ? "\x1b" "8\x1b[K" : "\x1b" "7");
+  scrivi(testo);
+  std::fflush(stdout);
+  riga_di_stato_mostrata = true;
+}
+
+void togli_riga_di_stato() {
+  if (!riga_di_stato_mostrata) return;
+  scrivi("\x1b" "8\x1b[K");
+  std::fflush(stdout);
+  riga_di_stato_mostrata = false;
 }
 
 void pulisci_schermo() {

@@ -127,6 +127,53 @@ void scrivi(std::string_view testo) {
   std::fwrite(testo.data(), 1, testo.size(), stdout);
 }
 
+namespace {
+
+// Where the status line starts, while one is drawn.
+bool riga_di_stato_mostrata = false;
+COORD inizio_riga_di_stato = {0, 0};
+
+// Blanks the status line's cells, from its start to the end of the line,
+// and puts the cursor back at its start.
+void cancella_riga_di_stato() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (GetConsoleScreenBufferInfo(uscita, &info)) {
+    DWORD celle = static_cast<DWORD>(info.dwSize.X - inizio_riga_di_stato.X);
+    DWORD fatte;
+    FillConsoleOutputCharacterW(uscita, L' ', celle, inizio_riga_di_stato,
+                                &fatte);
+    FillConsoleOutputAttribute(uscita, info.wAttributes, celle,
+                               inizio_riga_di_stato, &fatte);
+  }
+  SetConsoleCursorPosition(uscita, inizio_riga_di_stato);
+}
+
+}  // namespace
+
+bool riga_di_stato_possibile(int colonne) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  return console_out && GetConsoleScreenBufferInfo(uscita, &info) &&
+         info.dwSize.X >= colonne;
+}
+
+void mostra_riga_di_stato(std::string_view testo) {
+  if (riga_di_stato_mostrata) {
+    cancella_riga_di_stato();
+  } else {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(uscita, &info)) return;
+    inizio_riga_di_stato = info.dwCursorPosition;
+    riga_di_stato_mostrata = true;
+  }
+  scrivi(testo);
+}
+
+void togli_riga_di_stato() {
+  if (!riga_di_stato_mostrata) return;
+  cancella_riga_di_stato();
+  riga_di_stato_mostrata = false;
+}
+
 // Blanks the whole console buffer, as "cls" does.
 void pulisci_schermo() {
   if (!console_out) return;

@@ -12,63 +12,69 @@ using Orologio = Avanzamento::Orologio;
 
 const Orologio::time_point kInizio{};
 
-struct Passo {
-  int ms;             // time since the search started
-  std::uint64_t fatti;  // of 200
-  std::string atteso;   // what reaches the screen
+// What reaches the screen, one entry per call: the line drawn, or "togli".
+struct Schermo {
+  std::vector<std::string> chiamate;
+  Avanzamento::Schermo collega() {
+    return {[this](std::string_view riga) { chiamate.emplace_back(riga); },
+            [this] { chiamate.emplace_back("togli"); }};
+  }
 };
 
-const std::string kPrimo = "\x1b" "7\tRicerca in corso... ";
-const std::string kDopo = "\x1b" "8\x1b[K\tRicerca in corso... ";
+struct Passo {
+  int ms;               // since the search started
+  std::uint64_t fatti;  // of 200
+  std::string atteso;   // the line drawn, if any
+};
 
 // The line appears only after half a second, is redrawn at most four times
-// a second and only when the figure changes, and never goes past 100%.
-TEST(Avanzamento, ShowsLateRedrawsSeldomAndErasesOnce) {
+// a second and only when the figure changes, never goes past 100%, and is
+// taken away once.
+TEST(Avanzamento, ShowsLateRedrawsSeldomAndGoesOnce) {
+  const std::string riga = "\tRicerca in corso... ";
   const Passo passi[] = {
-      {100, 20, ""},  {500, 90, ""},           {501, 100, kPrimo + "50%"},
-      {600, 110, ""}, {751, 100, ""},          {760, 130, kDopo + "65%"},
-      {900, 140, ""}, {1100, 500, kDopo + "100%"},
+      {100, 20, ""},  {500, 90, ""},   {501, 100, riga + "50%"},
+      {600, 110, ""}, {751, 100, ""},  {760, 130, riga + "65%"},
+      {900, 140, ""}, {1100, 500, riga + "100%"},
   };
-  std::vector<std::string> schermo;
-  Avanzamento a(200, true,
-                [&](std::string_view t) { schermo.emplace_back(t); }, kInizio);
+  Schermo schermo;
+  Avanzamento a(200, true, schermo.collega(), kInizio);
   for (const Passo& p : passi) {
-    schermo.clear();
+    schermo.chiamate.clear();
     a.aggiorna(p.fatti, kInizio + milliseconds(p.ms));
-    EXPECT_EQ(schermo.empty() ? "" : schermo.front(), p.atteso)
+    EXPECT_EQ(schermo.chiamate.empty() ? "" : schermo.chiamate.front(),
+              p.atteso)
         << "a " << p.ms << " ms";
-    EXPECT_LE(schermo.size(), 1u);
+    EXPECT_LE(schermo.chiamate.size(), 1u);
   }
-  schermo.clear();
+  schermo.chiamate.clear();
   a.cancella();
   a.cancella();
-  EXPECT_EQ(schermo, std::vector<std::string>{"\x1b" "8\x1b[K"});
+  EXPECT_EQ(schermo.chiamate, std::vector<std::string>{"togli"});
 }
 
-TEST(Avanzamento, ErasedWhenItGoesEvenWithoutCancella) {
-  std::vector<std::string> schermo;
+TEST(Avanzamento, TakenAwayWhenItGoesEvenWithoutCancella) {
+  Schermo schermo;
   {
-    Avanzamento a(10, true,
-                  [&](std::string_view t) { schermo.emplace_back(t); }, kInizio);
+    Avanzamento a(10, true, schermo.collega(), kInizio);
     a.aggiorna(3, kInizio + milliseconds(800));
   }
-  EXPECT_EQ(schermo, (std::vector<std::string>{kPrimo + "30%",
-                                               "\x1b" "8\x1b[K"}));
+  EXPECT_EQ(schermo.chiamate,
+            (std::vector<std::string>{"\tRicerca in corso... 30%", "togli"}));
 }
 
 TEST(Avanzamento, NothingWhenInactiveOrShortOrEmpty) {
-  std::vector<std::string> schermo;
-  auto uscita = [&](std::string_view t) { schermo.emplace_back(t); };
+  Schermo schermo;
   {
-    Avanzamento spento(10, false, uscita, kInizio);
+    Avanzamento spento(10, false, schermo.collega(), kInizio);
     spento.aggiorna(5, kInizio + milliseconds(5000));
-    Avanzamento breve(10, true, uscita, kInizio);
+    Avanzamento breve(10, true, schermo.collega(), kInizio);
     breve.aggiorna(10, kInizio + milliseconds(400));
     breve.cancella();
-    Avanzamento vuoto(0, true, uscita, kInizio);
+    Avanzamento vuoto(0, true, schermo.collega(), kInizio);
     vuoto.aggiorna(0, kInizio + milliseconds(5000));
   }
-  EXPECT_TRUE(schermo.empty());
+  EXPECT_TRUE(schermo.chiamate.empty());
 }
 
 }  // namespace
