@@ -64,6 +64,9 @@ struct Esito {
 // Scans the strings file and writes the report beside indexs.html, putting
 // it in place only when it is complete.
 Esito cerca(std::FILE* stringhe, const std::string& testo) {
+  // The file is read twice: once by the scan, once for the listing.
+  const std::uint64_t dimensione = dimensione_file(stringhe);
+  Avanzamento avanzamento = avanzamento_su_console(2 * dimensione);
   FileAtomico file(NOME_REPORT);
   DestinazioneFile destinazione(file);
   Report report(destinazione);
@@ -71,9 +74,6 @@ Esito cerca(std::FILE* stringhe, const std::string& testo) {
   Scansione scansione(testo, [&report](std::string_view parola) {
     scrivi_riga_trovata(report, parola);
   });
-  // The file is read twice: once by the scan, once for the listing.
-  const std::uint64_t dimensione = dimensione_file(stringhe);
-  Avanzamento avanzamento = avanzamento_su_console(2 * dimensione);
   Esito esito;
   esito.letto = scansiona_file(stringhe, scansione, [&](std::uint64_t letti) {
     avanzamento.aggiorna(letti);
