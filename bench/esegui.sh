@@ -178,15 +178,18 @@ rm -rf "$CARTELLA/1024"
     "$(date -u +%Y-%m-%d), load before the run: $(cut -d' ' -f1-3 /proc/loadavg)."
   echo "Strings file: $DIMENSIONE bytes; medians of $GIRI alternating rounds."
   echo
-  echo "| workload | counts (exact, substring) | search | I/O floor | search ÷ floor | grep -F -c | rg -c -F | gawk | gawk ÷ search | peak RSS |"
-  echo "|---|---|---|---|---|---|---|---|---|---|"
+  echo "| workload | counts (exact, substring) | search | I/O floor | grep -F -c | rg -c -F | gawk | search ÷ floor | search ÷ grep | search ÷ rg | gawk ÷ search | peak RSS |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
   for carico in "${CARICHI[@]}"; do
+    r=${MED[$carico,ricerca]}
     echo "| ${DESCRIZIONE[$carico]}, \`${TESTO[$carico]}\` | ${MED[$carico,conti]/ /, } |" \
-      "$(secondi "${MED[$carico,ricerca]}") | $(secondi "${MED[$carico,pavimento]}") |" \
-      "$(rapporto "${MED[$carico,ricerca]}" "${MED[$carico,pavimento]}") |" \
+      "$(secondi "$r") | $(secondi "${MED[$carico,pavimento]}") |" \
       "$(secondi "${MED[$carico,grep]}") | $(secondi "${MED[$carico,rg]}") |" \
       "$(secondi "${MED[$carico,awk]}") |" \
-      "$(rapporto "${MED[$carico,awk]}" "${MED[$carico,ricerca]}") |" \
+      "$(rapporto "$r" "${MED[$carico,pavimento]}") |" \
+      "$(rapporto "$r" "${MED[$carico,grep]}") |" \
+      "$(rapporto "$r" "${MED[$carico,rg]}") |" \
+      "$(rapporto "${MED[$carico,awk]}" "$r") |" \
       "$(mib "${MED[$carico,rss]}") |"
   done
   echo

@@ -29,9 +29,16 @@ void Report::scrivi(std::string_view markup) {
 }
 
 void Report::scrivi_valore(std::string_view valore) {
-  valore_.clear();
-  aggiungi_html(valore_, valore);
-  scrivi(valore_);
+  const std::size_t massimo = kMassimoHtmlPerByte * valore.size();
+  if (massimo > kRiservaMassima) {  // a huge value: by way of a string
+    valore_.clear();
+    aggiungi_html(valore_, valore);
+    scrivi(valore_);
+    return;
+  }
+  char* o = riserva(massimo);
+  usa(static_cast<std::size_t>(scrivi_html(o, valore) - o));
+  forse_scarica();
 }
 
 char* Report::riserva(std::size_t n) {

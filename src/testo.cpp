@@ -1,6 +1,7 @@
 #include "testo.h"
 
 #include <array>
+#include <cstring>
 
 char minuscola(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -79,34 +80,46 @@ std::string_view carattere_1252(unsigned char b) {
   return std::string_view(kLatina.byte[b - 0xA0], 2);
 }
 
-void aggiungi_html(std::string& out, std::string_view s) {
+char* scrivi_html(char* o, std::string_view s) {
   auto p = reinterpret_cast<const unsigned char*>(s.data());
+  auto copia = [&o](std::string_view t) {
+    std::memcpy(o, t.data(), t.size());
+    o += t.size();
+  };
   for (std::size_t i = 0; i < s.size();) {
     // Plain ASCII goes out in one run.
     std::size_t j = i;
     while (j < s.size() && p[j] < 0x80 && p[j] != 0 && p[j] != '&' &&
            p[j] != '<' && p[j] != '>' && p[j] != '"' && p[j] != '\'')
       ++j;
-    out.append(s.data() + i, j - i);
+    copia(s.substr(i, j - i));
     i = j;
     if (i == s.size()) break;
     unsigned char b = p[i];
     switch (b) {
-      case '&': out += "&amp;"; ++i; continue;
-      case '<': out += "&lt;"; ++i; continue;
-      case '>': out += "&gt;"; ++i; continue;
-      case '"': out += "&quot;"; ++i; continue;
-      case '\'': out += "&#39;"; ++i; continue;
-      case 0: out += carattere_1252(0); ++i; continue;
+      case '&': copia("&amp;"); ++i; continue;
+      case '<': copia("&lt;"); ++i; continue;
+      case '>': copia("&gt;"); ++i; continue;
+      case '"': copia("&quot;"); ++i; continue;
+      case '\'': copia("&#39;"); ++i; continue;
+      case 0: copia(carattere_1252(0)); ++i; continue;
       default: break;
     }
     std::size_t l = sequenza_utf8(p + i, s.size() - i);
     if (l == 0) {
-      out += carattere_1252(b);
+      copia(carattere_1252(b));
       ++i;
     } else {
-      out.append(s.data() + i, l);
+      copia(s.substr(i, l));
       i += l;
     }
   }
+  return o;
+}
+
+void aggiungi_html(std::string& out, std::string_view s) {
+  const std::size_t prima = out.size();
+  out.resize(prima + kMassimoHtmlPerByte * s.size());
+  char* fine = scrivi_html(out.data() + prima, s);
+  out.resize(static_cast<std::size_t>(fine - out.data()));
 }

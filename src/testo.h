@@ -18,6 +18,13 @@ std::size_t sequenza_utf8(const unsigned char* p, std::size_t disponibili);
 // counts as one character.
 std::size_t conta_caratteri(std::string_view s);
 
+// The most bytes that one byte becomes as HTML text ("&quot;").
+inline constexpr std::size_t kMassimoHtmlPerByte = 6;
+
+// Writes s at o as aggiungi_html appends it; o must have room for
+// kMassimoHtmlPerByte bytes for each byte of s. Returns the end.
+char* scrivi_html(char* o, std::string_view s);
+
 // Appends s to out as HTML text: the five markup characters become entities,
 // valid UTF-8 is copied, any other byte is shown as its windows-1252
 // character (how browsers read old ISO 8859-1 pages) and NUL as U+FFFD.
