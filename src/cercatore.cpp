@@ -25,20 +25,6 @@ const char* Cercatore::trova_semplice(const char* da, const char* a) const {
 
 #if RICERCA_SSE2
 
-namespace {
-
-int primo_bit(unsigned maschera) {
-#if defined(_MSC_VER) && !defined(__clang__)
-  unsigned long indice;
-  _BitScanForward(&indice, maschera);
-  return static_cast<int>(indice);
-#else
-  return __builtin_ctz(maschera);
-#endif
-}
-
-}  // namespace
-
 // Looks at 32 places at once: only where the text's first, middle and
 // last bytes are all in place is the rest compared (a rare event, even for
 // a short text of common letters).

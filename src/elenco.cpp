@@ -89,15 +89,6 @@ std::uint64_t forse_speciali_64(const unsigned char* p) {
          forse_speciali(p + 32) << 32 | forse_speciali(p + 48) << 48;
 }
 
-int primo_bit(std::uint64_t maschera) {
-#if defined(_MSC_VER) && !defined(__clang__)
-  unsigned long indice;
-  _BitScanForward64(&indice, maschera);
-  return static_cast<int>(indice);
-#else
-  return __builtin_ctzll(maschera);
-#endif
-}
 
 // Copies n bytes, 16 at a time; up to 31 bytes past either end may be
 // read or written.
