@@ -204,11 +204,13 @@ char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
                  char* o) {
   std::uint32_t posti[kFetta + 72];
   std::size_t g;
-  const std::size_t conta = trova_speciali(p, i, limite, posti, &g);
-  std::size_t copiato = i;  // input before this is in the output
-  std::size_t usato = i;    // input before this needs nothing more
+  // A copy the compiler need not reload after each store through o.
+  const std::size_t inizio = i;
+  const std::size_t conta = trova_speciali(p, inizio, limite, posti, &g);
+  std::size_t copiato = inizio;  // input before this is in the output
+  std::size_t usato = inizio;    // input before this needs nothing more
   for (std::size_t k = 0; k < conta; ++k) {
-    const std::size_t dove = i + posti[k];
+    const std::size_t dove = inizio + posti[k];
     copia_tratto(o, p + copiato, dove - copiato);
     o += dove - copiato;
     const unsigned char b = p[dove];
@@ -221,7 +223,7 @@ char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
     }
     altro_speciale(p, dove, &o, &copiato, &usato);
     // The rest of a UTF-8 sequence or the LF of a CR LF is used already.
-    while (k + 1 < conta && i + posti[k + 1] < usato) ++k;
+    while (k + 1 < conta && inizio + posti[k + 1] < usato) ++k;
   }
   const std::size_t fine = std::max(g, usato);
   copia_tratto(o, p + copiato, fine - copiato);
