@@ -42,6 +42,7 @@ cmake -S "$RADICE" -B "$COSTRUZIONE" -DCMAKE_BUILD_TYPE=Release \
   -DRICERCA_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$COSTRUZIONE" -j2 >/dev/null
 
+CARICO_INIZIALE=$(cut -d' ' -f1-3 /proc/loadavg)
 CARTELLA=$(mktemp -d /dev/shm/ricerca-bench.XXXXXX)
 trap 'rm -rf "$CARTELLA"' EXIT
 
@@ -175,7 +176,7 @@ rm -rf "$CARTELLA/1024"
 # --- table -----------------------------------------------------------------
 {
   echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
-    "$(date -u +%Y-%m-%d), load before the run: $(cut -d' ' -f1-3 /proc/loadavg)."
+    "$(date -u +%Y-%m-%d), load average before the run: $CARICO_INIZIALE."
   echo "Strings file: $DIMENSIONE bytes; medians of $GIRI alternating rounds."
   echo
   echo "| workload | counts (exact, substring) | search | I/O floor | grep -F -c | rg -c -F | gawk | search ÷ floor | search ÷ grep | search ÷ rg | gawk ÷ search | peak RSS |"
