@@ -29,16 +29,23 @@ void Report::scrivi(std::string_view markup) {
 }
 
 void Report::scrivi_valore(std::string_view valore) {
-  const std::size_t massimo = kMassimoHtmlPerByte * valore.size();
-  if (massimo > kRiservaMassima) {  // a huge value: by way of a string
-    valore_.clear();
-    aggiungi_html(valore_, valore);
-    scrivi(valore_);
-    return;
+  constexpr std::size_t kPezzo = kRiservaMassima / kMassimoHtmlPerByte;
+  while (!valore.empty()) {
+    // A long value goes in pieces, cut where no UTF-8 sequence is split:
+    // before a byte that does not continue one (or after three that do).
+    std::size_t n = valore.size();
+    if (n > kPezzo) {
+      n = kPezzo;
+      for (int passo = 0;
+           passo < 3 && (static_cast<unsigned char>(valore[n]) & 0xC0) == 0x80;
+           ++passo)
+        --n;
+    }
+    char* o = riserva(kMassimoHtmlPerByte * n);
+    usa(static_cast<std::size_t>(scrivi_html(o, valore.substr(0, n)) - o));
+    forse_scarica();
+    valore.remove_prefix(n);
   }
-  char* o = riserva(massimo);
-  usa(static_cast<std::size_t>(scrivi_html(o, valore) - o));
-  forse_scarica();
 }
 
 char* Report::riserva(std::size_t n) {

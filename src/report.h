@@ -68,7 +68,6 @@ class Report {
   Destinazione& destinazione_;
   std::unique_ptr<char[]> buffer_;
   std::size_t usati_ = 0;
-  std::string valore_;  // scratch for scrivi_valore
   bool ok_ = true;
 };
 

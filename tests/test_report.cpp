@@ -200,6 +200,29 @@ TEST(Elenco, VectorAndPlainLoopAgreeOnRandomFiles) {
   }
 }
 
+// A value far longer than the report's buffer (a hand-made word) comes
+// out as if escaped in one piece, whatever UTF-8 sequence its pieces' ends
+// fall into.
+TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
+  const std::string pezzi[] = {"a", "\xC3\xA8", "\xE2\x82\xAC",
+                               "\xF0\x9F\x98\x80", "\x80", "&"};
+  for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
+    for (const std::string& pezzo : pezzi) {
+      std::string valore(sfasamento, 'x');
+      while (valore.size() < 100000) valore += pezzo;
+      DestinazioneMemoria memoria;
+      Report report(memoria);
+      report.scrivi_valore(valore);
+      ASSERT_TRUE(report.termina());
+      std::string atteso;
+      aggiungi_html(atteso, valore);
+      ASSERT_EQ(memoria.testo, atteso)
+          << "pezzo " << testing::PrintToString(pezzo) << " sfasamento "
+          << sfasamento;
+    }
+  }
+}
+
 // A write that fails is remembered, and nothing more is written after it.
 TEST(Report, RemembersAFailedWrite) {
   struct Piena : Destinazione {
