@@ -7,8 +7,7 @@
 #endif
 
 Cercatore::Cercatore(std::string_view testo, Variante variante)
-    : testo_(testo),
-      variante_(RICERCA_SSE2 ? variante : Variante::semplice) {}
+    : testo_(testo), variante_(RICERCA_SSE2 ? variante : Variante::semplice) {}
 
 const char* Cercatore::trova(const char* da, const char* a) const {
 #if RICERCA_SSE2

@@ -1,6 +1,7 @@
 // The content listing of the report: the strings file copied into table
 // rows, made safe HTML. It runs over every byte of the file, so where the
-// processor allows it copies whole lines 32 bytes at a time.
+// processor allows it finds the bytes that need care 64 at a time and
+// copies the plain stretches between them 16 bytes per store.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -89,7 +90,6 @@ std::uint64_t forse_speciali_64(const unsigned char* p) {
          forse_speciali(p + 32) << 32 | forse_speciali(p + 48) << 48;
 }
 
-
 // Copies n bytes, 16 at a time; up to 31 bytes past either end may be
 // read or written.
 void copia_tratto(char* o, const unsigned char* da, std::size_t n) {
@@ -150,7 +150,8 @@ std::size_t trova_speciali(const unsigned char* p, std::size_t i,
     // on by those that are.
     std::uint32_t* scritti = posti + conta;
     for (int r = 0; r < 8; ++r) {
-      scritti[r] = base + static_cast<std::uint32_t>(primo_bit(maschera | kAlto));
+      scritti[r] =
+          base + static_cast<std::uint32_t>(primo_bit(maschera | kAlto));
       conta += maschera != 0;
       maschera &= maschera - 1;
     }
@@ -298,7 +299,8 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
         if (i >= fine_fetta) break;
       }
 #endif
-      while (i < n && kSemplici.semplice[p[i]]) *o++ = static_cast<char>(p[i++]);
+      while (i < n && kSemplici.semplice[p[i]])
+        *o++ = static_cast<char>(p[i++]);
       if (i == n) break;
       if (!speciale(p, i, n, o, ultimo)) {
         fermo = true;

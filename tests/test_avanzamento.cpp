@@ -33,8 +33,8 @@ struct Passo {
 TEST(Avanzamento, ShowsLateRedrawsSeldomAndGoesOnce) {
   const std::string riga = "\tRicerca in corso... ";
   const Passo passi[] = {
-      {100, 20, ""},  {500, 90, ""},   {501, 100, riga + "50%"},
-      {600, 110, ""}, {751, 100, ""},  {760, 130, riga + "65%"},
+      {100, 20, ""},  {500, 90, ""},  {501, 100, riga + "50%"},
+      {600, 110, ""}, {751, 100, ""}, {760, 130, riga + "65%"},
       {900, 140, ""}, {1100, 500, riga + "100%"},
   };
   Schermo schermo;

@@ -20,7 +20,8 @@ TEST(Cercatore, FindsWhatFindFinds) {
     for (std::size_t i = 0; i < lunghezza; ++i) pagliaio += "ab"[caso() % 2];
     std::string ago;
     std::size_t lunghezza_ago = 1 + caso() % 40;
-    for (std::size_t i = 0; i < lunghezza_ago; ++i) ago += "ab"[caso() % 8 == 0];
+    for (std::size_t i = 0; i < lunghezza_ago; ++i)
+      ago += "ab"[caso() % 8 == 0];
     std::size_t da = lunghezza ? caso() % (lunghezza + 1) : 0;
     std::size_t a = da + (lunghezza > da ? caso() % (lunghezza - da + 1) : 0);
     // In a buffer of its own, so that a sanitizer sees any read past it.
@@ -28,7 +29,8 @@ TEST(Cercatore, FindsWhatFindFinds) {
     const char* inizio = zona.data();
     const char* fine = inizio + zona.size();
     std::size_t dove = std::string_view(inizio, zona.size()).find(ago);
-    const char* atteso = dove == std::string_view::npos ? nullptr : inizio + dove;
+    const char* atteso =
+        dove == std::string_view::npos ? nullptr : inizio + dove;
     for (Variante variante : {Variante::vettoriale, Variante::semplice}) {
       Cercatore cercatore(ago, variante);
       ASSERT_EQ(cercatore.trova(inizio, fine), atteso)

@@ -44,12 +44,14 @@ bool temporaneo_presente(const CartellaTemporanea& cartella) {
 // the 80 columns, the screen is then as it would be without them. Empty or
 // a failure message.
 std::string controlla_avanzamento(std::string tratto) {
-  const std::string salva = "\x1b" "7";
-  const std::string torna = "\x1b" "8\x1b[K";
+  const std::string salva = "\0337";       // ESC 7
+  const std::string torna = "\0338\033[K";  // ESC 8, ESC [K
   const std::string riga = "\tRicerca in corso... ";
-  if (!tratto.starts_with(salva)) return "it does not start by saving the cursor";
+  if (!tratto.starts_with(salva))
+    return "it does not start by saving the cursor";
   if (!tratto.ends_with(torna)) return "it is not erased at the end";
-  tratto = tratto.substr(salva.size(), tratto.size() - salva.size() - torna.size());
+  tratto =
+      tratto.substr(salva.size(), tratto.size() - salva.size() - torna.size());
   int prima = -1;
   for (;;) {
     std::size_t fine = tratto.find(torna);
@@ -78,8 +80,9 @@ TEST_F(RicercaLunga, TerminalShowsProgressAndTakesItAwayBeforeTheCounts) {
   for (int tentativo = 0; tentativo < 3; ++tentativo) {
     ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
     ASSERT_TRUE(sessione.invia_riga("zzz"));
-    ASSERT_TRUE(sessione.attendi_che("the search's temporary report",
-                                     [&] { return temporaneo_presente(cartella); }));
+    ASSERT_TRUE(sessione.attendi_che("the search's temporary report", [&] {
+      return temporaneo_presente(cartella);
+    }));
     sessione.segnala(SIGSTOP);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     sessione.segnala(SIGCONT);
@@ -107,19 +110,20 @@ TEST_F(RicercaLunga, TerminalShowsProgressAndTakesItAwayBeforeTheCounts) {
 // with its own standard streams and stops it in the middle of its search.
 TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
   const std::string script = attrezzi.percorso("lenta.sh");
-  attrezzi.scrivi("lenta.sh",
-                  "#!/bin/sh\n"
-                  // A job in the background would read /dev/null.
-                  "exec 3<&0\n"
-                  "\"$RICERCA\" <&3 3<&- &\n"
-                  "figlio=$!\n"
-                  "presente() { set -- .indexs.html.tmp*; [ -e \"$1\" ]; }\n"
-                  "until presente; do kill -0 $figlio 2>/dev/null || break; done\n"
-                  "kill -STOP $figlio\n"
-                  "presente && echo a_meta >&2\n"
-                  "/bin/sleep 0.7\n"
-                  "kill -CONT $figlio\n"
-                  "wait $figlio\n");
+  attrezzi.scrivi(
+      "lenta.sh",
+      "#!/bin/sh\n"
+      // A job in the background would read /dev/null.
+      "exec 3<&0\n"
+      "\"$RICERCA\" <&3 3<&- &\n"
+      "figlio=$!\n"
+      "presente() { set -- .indexs.html.tmp*; [ -e \"$1\" ]; }\n"
+      "until presente; do kill -0 $figlio 2>/dev/null || break; done\n"
+      "kill -STOP $figlio\n"
+      "presente && echo a_meta >&2\n"
+      "/bin/sleep 0.7\n"
+      "kill -CONT $figlio\n"
+      "wait $figlio\n");
   ASSERT_EQ(chmod(script.c_str(), 0755), 0);
   avvio.programma = script;
   avvio.ambiente.emplace_back("RICERCA", programma_ricerca());
