@@ -1,0 +1,40 @@
+# Builds the fuzz target with clang beside the main build (whatever compiler
+# that uses) and runs it for a bounded time in the test run. Without clang
+# the test is skipped and says why.
+set(RICERCA_FUZZ_SECONDI 60 CACHE STRING "Seconds the test run fuzzes for")
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(RICERCA_CLANGXX "${CMAKE_CXX_COMPILER}")
+else()
+  find_program(RICERCA_CLANGXX NAMES clang++ clang++-14 clang++-15
+               clang++-16 clang++-17 clang++-18 clang++-19)
+endif()
+
+if(RICERCA_SANITIZZATORI)
+  # The fuzz target carries its own sanitizers; the plain build runs it.
+elseif(RICERCA_CLANGXX)
+  include(ExternalProject)
+  set(cartella "${CMAKE_CURRENT_BINARY_DIR}/fuzz")
+  ExternalProject_Add(fuzz_ricerca_clang
+    SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}"
+    BINARY_DIR "${cartella}"
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${RICERCA_CLANGXX}
+               -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+  # libFuzzer adds what it finds to the first folder; the seeds stay as
+  # they are in the repo.
+  file(MAKE_DIRECTORY "${cartella}/corpus")
+  add_test(NAME fuzz_ricerca
+    COMMAND "${cartella}/fuzz_ricerca"
+            -max_total_time=${RICERCA_FUZZ_SECONDI} -timeout=10
+            -rss_limit_mb=2048 -print_final_stats=1
+            "-artifact_prefix=${cartella}/"
+            "${cartella}/corpus" "${CMAKE_CURRENT_LIST_DIR}/semi")
+  math(EXPR limite "${RICERCA_FUZZ_SECONDI} + 120")
+  set_tests_properties(fuzz_ricerca PROPERTIES TIMEOUT ${limite})
+else()
+  add_test(NAME fuzz_ricerca COMMAND sh -c
+    "echo 'fuzz_ricerca saltato: clang++ (libFuzzer) non trovato'; exit 77")
+  set_tests_properties(fuzz_ricerca PROPERTIES SKIP_RETURN_CODE 77)
+endif()
