@@ -176,9 +176,13 @@ void apri_documento(const std::string& nome_file) {
   if (!errore) {
     posix_spawn_file_actions_t azioni;
     posix_spawn_file_actions_init(&azioni);
-    // The viewer must not eat keys meant for this program.
+    // The viewer must not eat keys meant for this program, nor scribble
+    // its diagnostics over the screen: a failure gets our own message.
     posix_spawn_file_actions_addopen(&azioni, STDIN_FILENO, "/dev/null",
                                      O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&azioni, STDOUT_FILENO, "/dev/null",
+                                     O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&azioni, STDOUT_FILENO, STDERR_FILENO);
     char comando[] = "xdg-open";
     char* argomenti[] = {comando, percorso.data(), nullptr};
     pid_t figlio;
