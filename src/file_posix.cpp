@@ -112,6 +112,12 @@ bool aggiungi_riga(const char* nome, std::string_view riga) {
 FileAtomico::FileAtomico(const char* destinazione)
     : destinazione_(destinazione),
       temporaneo_("." + destinazione_ + ".tmp-" + std::to_string(getpid())) {
+  // A file its owner made read-only is not ours to replace, though the
+  // directory would let a rename do it. A link is replaced, not followed.
+  struct stat info;
+  if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
+      access(destinazione, W_OK) != 0)
+    return;
   int fd = -1;
   for (int tentativo = 0; tentativo < 2 && fd < 0; ++tentativo) {
     fd = open(temporaneo_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
