@@ -16,7 +16,8 @@ add_executable(test_guasti
   test_report_protetto.cpp
   test_uccisione.cpp
   test_concorrenza.cpp
-  test_file_ostili.cpp)
+  test_file_ostili.cpp
+  test_fine_input_pause.cpp)
 target_link_libraries(test_guasti PRIVATE terminale ricerca_core
   ricerca_menu GTest::gtest_main)
 add_dependencies(test_guasti ricerca)
