@@ -1,0 +1,241 @@
+// Console and shell services on Windows. Text goes to a console as UTF-16
+// (WriteConsoleW), so "più" shows right whatever the console's code page,
+// which is never changed; redirected output gets the UTF-8 bytes.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <conio.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "console.h"
+#include "file.h"
+#include "utf16_win32.h"
+
+namespace {
+
+// Console state: whether each standard handle is a console, and the input
+// modes found at start (a key read changes them while it waits). The
+// console handler, on a thread of its own, reads these.
+HANDLE ingresso = INVALID_HANDLE_VALUE;
+HANDLE uscita = INVALID_HANDLE_VALUE;
+bool console_in = false;
+bool console_out = false;
+DWORD modi_originali = 0;
+std::atomic<bool> modi_salvati{false};
+
+// Bytes read from standard input and not used yet; key reads and line reads
+// share them, so nothing typed ahead is lost between the two.
+std::string in_attesa;
+std::size_t consumati = 0;
+// Set once a read has met the end of input, so that the read after a last
+// line ends the program instead of waiting again at the console.
+bool fine_input = false;
+// The first half of a character that a console read cut in two.
+wchar_t surrogato_aperto = 0;
+
+void ripristina_console() {
+  if (modi_salvati) SetConsoleMode(ingresso, modi_originali);
+}
+
+// Ctrl-C or Ctrl-Break, at a key read (where Ctrl-C arrives as a key) or
+// anywhere else: drop a half written report, put the console's modes back
+// and end with the status Windows gives an interrupted program.
+[[noreturn]] void termina_per_interruzione() {
+  rimuovi_temporaneo_dopo_segnale();
+  ripristina_console();
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+// Runs on a thread of its own. Closing the console, logoff and shutdown
+// get the same clean-up, then the system's own ending.
+BOOL WINAPI al_evento_console(DWORD evento) {
+  if (evento == CTRL_C_EVENT || evento == CTRL_BREAK_EVENT)
+    termina_per_interruzione();
+  rimuovi_temporaneo_dopo_segnale();
+  ripristina_console();
+  return FALSE;
+}
+
+// One line typed at the console, echoed and editable there, read as UTF-16
+// so that every character arrives as UTF-8. Ctrl-Z (then Enter) ends the
+// input, as on every Windows console: what was typed before it is the last
+// line. False when nothing came before the end.
+bool riempi_da_console(std::string& dati) {
+  wchar_t blocco[1024];
+  DWORD letti = 0;
+  // Ctrl-C aborts the read while the console handler ends the process;
+  // read again rather than take it for the end of input.
+  for (int tentativo = 0;; ++tentativo) {
+    SetLastError(ERROR_SUCCESS);
+    if (ReadConsoleW(ingresso, blocco, 1024, &letti, nullptr) && letti > 0)
+      break;
+    if (GetLastError() != ERROR_OPERATION_ABORTED || tentativo == 50)
+      return false;
+    Sleep(20);
+  }
+  std::wstring testo;
+  if (surrogato_aperto != 0) testo += surrogato_aperto;
+  surrogato_aperto = 0;
+  testo.append(blocco, letti);
+  std::size_t ctrl_z = testo.find(L'\x1A');
+  if (ctrl_z != std::wstring::npos) {
+    testo.resize(ctrl_z);
+    fine_input = true;
+  } else if (testo.back() >= 0xD800 && testo.back() <= 0xDBFF) {
+    surrogato_aperto = testo.back();
+    testo.pop_back();
+  }
+  dati = in_utf8(testo);
+  return !dati.empty() || !fine_input;
+}
+
+// Reads more of standard input into the shared bytes;
+// false at its end or on an error, which also ends the input.
+bool riempi() {
+  std::fflush(stdout);
+  if (fine_input) return false;
+  std::string dati;
+  if (console_in) {
+    if (!riempi_da_console(dati)) {
+      fine_input = true;
+      return false;
+    }
+  } else {
+    char blocco[4096];
+    DWORD letti = 0;
+    // A pipe whose writer is gone fails with ERROR_BROKEN_PIPE: the end too.
+    if (!ReadFile(ingresso, blocco, sizeof blocco, &letti, nullptr) ||
+        letti == 0) {
+      fine_input = true;
+      return false;
+    }
+    dati.assign(blocco, letti);
+  }
+  in_attesa.erase(0, consumati);
+  consumati = 0;
+  in_attesa += dati;
+  return true;
+}
+
+}  // namespace
+
+void avvia_console() {
+  ingresso = GetStdHandle(STD_INPUT_HANDLE);
+  uscita = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD modi_uscita;
+  console_in = ingresso != INVALID_HANDLE_VALUE && ingresso != nullptr &&
+               GetConsoleMode(ingresso, &modi_originali);
+  modi_salvati = console_in;
+  console_out = uscita != INVALID_HANDLE_VALUE && uscita != nullptr &&
+                GetConsoleMode(uscita, &modi_uscita);
+  // Without a console there are no console events to handle.
+  SetConsoleCtrlHandler(al_evento_console, TRUE);
+}
+
+void scrivi(std::string_view testo) {
+  if (console_out) {
+    std::wstring w = in_utf16(testo);
+    const wchar_t* p = w.data();
+    std::size_t resto = w.size();
+    while (resto > 0) {
+      DWORD parte = resto > 8192 ? 8192 : static_cast<DWORD>(resto);
+      DWORD scritti = 0;
+      if (!WriteConsoleW(uscita, p, parte, &scritti, nullptr) || scritti == 0)
+        return;  // a console that is gone: nothing can be shown anyway
+      p += scritti;
+      resto -= scritti;
+    }
+    return;
+  }
+  std::fwrite(testo.data(), 1, testo.size(), stdout);
+}
+
+// Blanks the whole console buffer, as "cls" does.
+void pulisci_schermo() {
+  if (!console_out) return;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(uscita, &info)) return;
+  DWORD celle = static_cast<DWORD>(info.dwSize.X) *
+                static_cast<DWORD>(info.dwSize.Y);
+  COORD origine = {0, 0};
+  DWORD fatte;
+  FillConsoleOutputCharacterW(uscita, L' ', celle, origine, &fatte);
+  FillConsoleOutputAttribute(uscita, info.wAttributes, celle, origine, &fatte);
+  SetConsoleCursorPosition(uscita, origine);
+}
+
+char leggi_tasto() {
+  std::fflush(stdout);
+  if (consumati == in_attesa.size() && console_in && !fine_input) {
+    // A key with two codes (arrows, function keys) is two key presses.
+    int tasto = _getch();
+    if (tasto == 3) termina_per_interruzione();
+    // The console could not be read: never spin on it.
+    if (tasto == EOF) {
+      fine_input = true;
+      throw FineInput{};
+    }
+    return static_cast<char>(tasto);
+  }
+  if (consumati == in_attesa.size() && !riempi()) throw FineInput{};
+  return in_attesa[consumati++];
+}
+
+std::string leggi_riga() {
+  std::string riga;
+  bool letto_qualcosa = false;
+  for (;;) {
+    if (consumati == in_attesa.size()) {
+      if (!riempi()) {
+        if (!letto_qualcosa) throw FineInput{};
+        return riga;  // a last line without its line end
+      }
+    }
+    letto_qualcosa = true;
+    std::size_t a_capo = in_attesa.find('\n', consumati);
+    if (a_capo == std::string::npos) {
+      riga.append(in_attesa, consumati, std::string::npos);
+      consumati = in_attesa.size();
+      continue;
+    }
+    riga.append(in_attesa, consumati, a_capo - consumati);
+    consumati = a_capo + 1;
+    if (!riga.empty() && riga.back() == '\r') riga.pop_back();
+    return riga;
+  }
+}
+
+void apri_documento(const std::string& nome_file) {
+  std::fflush(stdout);
+  bool aperto = false;
+  std::wstring nome = in_utf16(nome_file);
+  DWORD n = GetFullPathNameW(nome.c_str(), 0, nullptr, nullptr);
+  if (n > 0) {
+    std::wstring percorso(n, L'\0');
+    DWORD scritti = GetFullPathNameW(nome.c_str(), n, percorso.data(), nullptr);
+    if (scritti > 0 && scritti < n) {
+      percorso.resize(scritti);
+      // Shell handlers may be COM objects; COM stays up for the whole run,
+      // so nothing the shell started in the background is cut short.
+      static const HRESULT com = CoInitializeEx(
+          nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+      (void)com;
+      // No command interpreter: the shell opens the file with the
+      // program associated with it.
+      HINSTANCE esito = ShellExecuteW(nullptr, nullptr, percorso.c_str(),
+                                      nullptr, nullptr, SW_SHOWNORMAL);
+      aperto = reinterpret_cast<INT_PTR>(esito) > 32;
+    }
+  }
+  if (!aperto) {
+    scrivi(
+        "\n\n\tImpossibile aprire indexs.html nel visualizzatore "
+        "predefinito.\n\n\t");
+    pausa();
+  }
+}

@@ -1,0 +1,189 @@
+#!/bin/bash
+# ricerca on Windows, under wine. Cross-compiles ricerca.exe with mingw-w64,
+# checks that it needs no DLL beyond Windows' own, runs piped sessions under
+# wine and with the Linux build side by side on the same strings files and
+# compares what they show and write (line ends aside), then drives
+# ricerca.exe at a wine console (console_wine.py).
+#
+#   tests/windows/run.sh LINUX_RICERCA [MINGW_BUILD_DIR]   (default build-mingw/)
+#
+# Exits 77 (skipped) when mingw-w64, wine or python3 are missing.
+set -euo pipefail
+
+qui=$(cd "$(dirname "$0")" && pwd)
+sorgenti=$(cd "$qui/../.." && pwd)
+linux=$(realpath "$1")
+costruzione=$(realpath -m "${2:-$sorgenti/build-mingw}")
+
+mancanti=""
+command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+  mancanti+=" g++-mingw-w64-x86-64-posix"
+command -v wine >/dev/null || mancanti+=" wine"
+[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null ||
+  mancanti+=" wine64"
+command -v python3 >/dev/null || mancanti+=" python3"
+if [ -n "$mancanti" ]; then
+  echo "saltato, mancano:$mancanti (apt-get install g++-mingw-w64-x86-64-posix wine wine64 python3)"
+  exit 77
+fi
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/ricerca-wine.XXXXXX")
+export WINEPREFIX="$tmp/prefisso" WINEDEBUG=-all LC_ALL=C.UTF-8
+# No Mono or Gecko installers at the prefix's creation, and no windows.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+finisci() {
+  if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap finisci EXIT
+
+errori=0
+sbaglio() {
+  echo "ERRORE: $*"
+  errori=$((errori + 1))
+}
+# Runs a command quietly, showing its output only when it fails.
+zitto() {
+  if ! "$@" >"$tmp/comando.log" 2>&1; then
+    cat "$tmp/comando.log"
+    echo "ERRORE: non riuscito: $*"
+    exit 1
+  fi
+}
+
+# --- The cross build: only system DLLs.
+zitto cmake -S "$sorgenti" -B "$costruzione" \
+  -DCMAKE_TOOLCHAIN_FILE="$sorgenti/cmake/mingw-w64.cmake" -DBUILD_TESTING=OFF
+zitto cmake --build "$costruzione" -j2
+exe="$costruzione/ricerca.exe"
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'); do
+  case "${dll,,}" in
+    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-* | shell32.dll | \
+      ole32.dll | user32.dll | advapi32.dll) ;;
+    *) sbaglio "ricerca.exe ha bisogno di $dll, che Windows non ha" ;;
+  esac
+done
+
+# --- A wine prefix of our own, its server kept up between the runs.
+mkdir "$WINEPREFIX"
+zitto wineserver -p
+zitto wineboot -i
+
+# The opener of HTML files in the prefix: a stub that writes the path it
+# gets into aperto.txt, or a program that does not exist. (Without Gecko the
+# prefix does not even tie .html to htmlfile.)
+zitto wine reg add 'HKCR\.html' /ve /d htmlfile /f
+associa_html() {
+  zitto wine reg add 'HKCR\htmlfile\shell\open\command' /ve /d "$1" /f
+}
+mkdir "$tmp/xdg-ok" "$tmp/xdg-ko"
+printf '#!/bin/sh\nexit 0\n' >"$tmp/xdg-ok/xdg-open"
+printf '#!/bin/sh\nexit 1\n' >"$tmp/xdg-ko/xdg-open"
+chmod +x "$tmp/xdg-ok/xdg-open" "$tmp/xdg-ko/xdg-open"
+
+# esegui CASE KEYS [LINUX_OPENER_DIR]: the same keys (printf escapes) piped
+# to the Linux build and to ricerca.exe, each in a fresh copy of
+# $tmp/CASE/iniziale; their screens must be the same, line ends aside.
+esegui() {
+  local caso=$1 tasti=$2 opener=${3:-$tmp/xdg-ok}
+  local d="$tmp/$caso"
+  rm -rf "$d/linux" "$d/windows"
+  cp -a "$d/iniziale" "$d/linux"
+  cp -a "$d/iniziale" "$d/windows"
+  (cd "$d/linux" && printf "$tasti" | PATH="$opener:$PATH" "$linux" >"$d/linux.out") ||
+    sbaglio "$caso: il programma Linux è uscito con $?"
+  (cd "$d/windows" && printf "$tasti" | wine "$exe" >"$d/windows.out" 2>"$d/windows.err") ||
+    sbaglio "$caso: ricerca.exe è uscito con $?"
+  if ! cmp -s <(tr -d '\r' <"$d/windows.out") "$d/linux.out"; then
+    sbaglio "$caso: lo schermo sotto wine differisce da quello Linux:"
+    diff <(tr -d '\r' <"$d/windows.out") "$d/linux.out" | head -20 || true
+  fi
+  for lato in linux windows; do
+    if compgen -G "$d/$lato/.indexs.html.tmp-*" >/dev/null; then
+      sbaglio "$caso: report temporaneo rimasto ($lato)"
+    fi
+  done
+}
+nuovo_caso() {
+  rm -rf "${tmp:?}/$1"
+  mkdir -p "$tmp/$1/iniziale"
+}
+
+# --- Searches, on a LF and on a CR LF strings file (its last line without
+# a line end): the same counts on the screen, the same report to the byte
+# (both platforms write it with LF).
+righe=('Il gatto e la gatta' 'gattone  gatto GATTO'
+  'sottogatto più gatto <b>&amp;' $'perché \xe8 così gattopiù' '' 'gatto')
+for fine in lf crlf; do
+  for testo in gatto più; do
+    caso="ricerca_${fine}_$testo"
+    nuovo_caso "$caso"
+    a_capo=$'\n'
+    [ "$fine" = crlf ] && a_capo=$'\r\n'
+    contenuto=""
+    for riga in "${righe[@]}"; do contenuto+="$riga$a_capo"; done
+    printf '%s' "${contenuto%"$a_capo"}" >"$tmp/$caso/iniziale/stringhe.txt"
+    esegui "$caso" "r$testo\nnne"
+    grep -q "E' presente come sottostringa [1-9]" "$tmp/$caso/linux.out" ||
+      sbaglio "$caso: la ricerca non ha trovato nulla: il caso non prova niente"
+    cmp -s "$tmp/$caso/windows/indexs.html" "$tmp/$caso/linux/indexs.html" ||
+      sbaglio "$caso: il report sotto wine differisce da quello Linux"
+  done
+done
+
+# --- String entry: the strings file gets CR LF line ends on Windows, and
+# an append completes a last line that lacks its line end.
+#        case        strings file before  keys                expected after
+voci=(
+  'nuovo'            ''                   'isxCiao Più\nne'   'ciao più\r\n'
+  'senza_a_capo'     'uno\r\ndue'         'iCiao Più\nne'     'uno\r\ndue\r\nciao più\r\n'
+  'lf'               'uno\ndue\n'         'iCiao Più\nne'     'uno\ndue\nciao più\r\n'
+  'mezzo_a_capo'     'uno\r\ndue\r'       'iCiao Più\nne'     'uno\r\ndue\r\nciao più\r\n'
+)
+for ((i = 0; i < ${#voci[@]}; i += 4)); do
+  caso="inserimento_${voci[i]}"
+  nuovo_caso "$caso"
+  [ -n "${voci[i + 1]}" ] && printf "${voci[i + 1]}" >"$tmp/$caso/iniziale/stringhe.txt"
+  esegui "$caso" "${voci[i + 2]}"
+  cmp -s "$tmp/$caso/windows/stringhe.txt" <(printf "${voci[i + 3]}") ||
+    sbaglio "$caso: stringhe.txt sotto wine è $(od -c "$tmp/$caso/windows/stringhe.txt" | head -3)"
+  cmp -s <(tr -d '\r' <"$tmp/$caso/windows/stringhe.txt") \
+    <(tr -d '\r' <"$tmp/$caso/linux/stringhe.txt") ||
+    sbaglio "$caso: stringhe.txt sotto wine e Linux hanno righe diverse"
+done
+
+# --- Viewing the last report: missing; opened (the opener gets the
+# report's absolute path); an opener that cannot start (the message and a
+# pause, as on Linux).
+nuovo_caso visualizza_nessuna
+esegui visualizza_nessuna 'vxe'
+grep -q "Non e' stata effettuata nessuna ricerca" "$tmp/visualizza_nessuna/linux.out" ||
+  sbaglio "visualizza_nessuna: messaggio mancante"
+
+nuovo_caso visualizza_aperta
+echo '<html></html>' >"$tmp/visualizza_aperta/iniziale/indexs.html"
+associa_html 'cmd.exe /c echo %1>aperto.txt'
+esegui visualizza_aperta 've'
+aperto="$tmp/visualizza_aperta/windows/aperto.txt"
+for _ in $(seq 50); do [ -s "$aperto" ] && break; sleep 0.1; done
+atteso=$(winepath -w "$tmp/visualizza_aperta/windows/indexs.html" 2>/dev/null | tr -d '\r')
+[ -s "$aperto" ] && [ "$(tr -d '\r\n' <"$aperto")" = "$atteso" ] ||
+  sbaglio "visualizza_aperta: il visualizzatore non ha avuto $atteso"
+
+nuovo_caso visualizza_fallita
+echo '<html></html>' >"$tmp/visualizza_fallita/iniziale/indexs.html"
+associa_html 'C:\nessuno\visore.exe "%1"'
+esegui visualizza_fallita 'vxe' "$tmp/xdg-ko"
+grep -q "Impossibile aprire indexs.html" "$tmp/visualizza_fallita/linux.out" ||
+  sbaglio "visualizza_fallita: messaggio mancante"
+
+# --- At a console.
+mkdir "$tmp/console"
+python3 "$qui/console_wine.py" "$exe" "$tmp/console" || errori=$((errori + 1))
+
+if ((errori)); then
+  echo "$errori controlli falliti"
+  exit 1
+fi
+echo "ricerca.exe sotto wine: come su Linux"
