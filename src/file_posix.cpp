@@ -118,6 +118,13 @@ FileAtomico::FileAtomico(const char* destinazione)
   if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
       access(destinazione, W_OK) != 0)
     return;
+  // Known to the signal handler before the file exists, so that a signal
+  // right after it is made still finds it.
+  if (temporaneo_.size() < sizeof temporaneo_pendente) {
+    std::memcpy(temporaneo_pendente, temporaneo_.c_str(),
+                temporaneo_.size() + 1);
+    temporaneo_attivo = 1;
+  }
   int fd = -1;
   for (int tentativo = 0; tentativo < 2 && fd < 0; ++tentativo) {
     fd = open(temporaneo_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
@@ -126,13 +133,11 @@ FileAtomico::FileAtomico(const char* destinazione)
     // could clean up): it is ours to remove. O_EXCL never follows links.
     if (fd < 0 && errno == EEXIST) unlink(temporaneo_.c_str());
   }
-  if (fd < 0) return;
-  maniglia_ = fd;
-  if (temporaneo_.size() < sizeof temporaneo_pendente) {
-    std::memcpy(temporaneo_pendente, temporaneo_.c_str(),
-                temporaneo_.size() + 1);
-    temporaneo_attivo = 1;
+  if (fd < 0) {
+    temporaneo_attivo = 0;
+    return;
   }
+  maniglia_ = fd;
 }
 
 FileAtomico::~FileAtomico() {
