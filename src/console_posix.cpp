@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "console.h"
+#include "console_piattaforma.h"
 #include "file.h"
 
 extern char** environ;
@@ -23,11 +24,6 @@ namespace {
 struct termios modi_originali;
 volatile sig_atomic_t terminale_in = 0;
 volatile sig_atomic_t in_modo_grezzo = 0;
-
-// Bytes read from standard input and not used yet; key reads and line reads
-// share them, so nothing typed ahead is lost between the two.
-std::string in_attesa;
-std::size_t consumati = 0;
 
 void ripristina_terminale() {
   if (terminale_in) tcsetattr(STDIN_FILENO, TCSANOW, &modi_originali);
@@ -90,27 +86,6 @@ void al_riprendi(int) {
   errno = errno_salvato;
 }
 
-// Reads what standard input has (at least one byte); false at its end or
-// on an error, which also ends the input. A key read puts the terminal in
-// raw mode for just this read; a line read leaves it in its own line mode,
-// so the line is echoed and can be edited.
-bool riempi(bool per_tasto) {
-  std::fflush(stdout);
-  char blocco[4096];
-  ssize_t letti;
-  bool grezzo = per_tasto && terminale_in;
-  if (grezzo) entra_modo_grezzo();
-  do {
-    letti = read(STDIN_FILENO, blocco, sizeof blocco);
-  } while (letti < 0 && errno == EINTR);
-  if (grezzo) esci_modo_grezzo();
-  if (letti <= 0) return false;
-  in_attesa.erase(0, consumati);
-  consumati = 0;
-  in_attesa.append(blocco, static_cast<std::size_t>(letti));
-  return true;
-}
-
 }  // namespace
 
 void avvia_console() {
@@ -138,34 +113,19 @@ void pulisci_schermo() {
   if (isatty(STDOUT_FILENO)) scrivi("\x1b[H\x1b[2J");
 }
 
-char leggi_tasto() {
-  std::fflush(stdout);
-  if (consumati == in_attesa.size() && !riempi(true)) throw FineInput{};
-  return in_attesa[consumati++];
-}
-
-std::string leggi_riga() {
-  std::string riga;
-  bool letto_qualcosa = false;
-  for (;;) {
-    if (consumati == in_attesa.size()) {
-      if (!riempi(false)) {
-        if (!letto_qualcosa) throw FineInput{};
-        return riga;  // a last line without its line end
-      }
-    }
-    letto_qualcosa = true;
-    std::size_t a_capo = in_attesa.find('\n', consumati);
-    if (a_capo == std::string::npos) {
-      riga.append(in_attesa, consumati, std::string::npos);
-      consumati = in_attesa.size();
-      continue;
-    }
-    riga.append(in_attesa, consumati, a_capo - consumati);
-    consumati = a_capo + 1;
-    if (!riga.empty() && riga.back() == '\r') riga.pop_back();
-    return riga;
-  }
+bool leggi_ingresso(std::string& dati, bool per_tasto) {
+  char blocco[4096];
+  ssize_t letti;
+  // A key read puts the terminal in raw mode for just this read.
+  bool grezzo = per_tasto && terminale_in;
+  if (grezzo) entra_modo_grezzo();
+  do {
+    letti = read(STDIN_FILENO, blocco, sizeof blocco);
+  } while (letti < 0 && errno == EINTR);
+  if (grezzo) esci_modo_grezzo();
+  if (letti <= 0) return false;
+  dati.assign(blocco, static_cast<std::size_t>(letti));
+  return true;
 }
 
 void apri_documento(const std::string& nome_file) {

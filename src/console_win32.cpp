@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "console.h"
+#include "console_piattaforma.h"
 #include "file.h"
 #include "utf16_win32.h"
 
@@ -28,13 +29,9 @@ bool console_out = false;
 DWORD modi_originali = 0;
 std::atomic<bool> modi_salvati{false};
 
-// Bytes read from standard input and not used yet; key reads and line reads
-// share them, so nothing typed ahead is lost between the two.
-std::string in_attesa;
-std::size_t consumati = 0;
-// Set once a read has met the end of input, so that the read after a last
-// line ends the program instead of waiting again at the console.
-bool fine_input = false;
+// Set when a console line ended with Ctrl-Z: the line is given, and the
+// read after it meets the end of input.
+bool fine_dopo_ctrl_z = false;
 // The first half of a character that a console read cut in two.
 wchar_t surrogato_aperto = 0;
 
@@ -66,6 +63,7 @@ BOOL WINAPI al_evento_console(DWORD evento) {
 // input, as on every Windows console: what was typed before it is the last
 // line. False when nothing came before the end.
 bool riempi_da_console(std::string& dati) {
+  bool ctrl_z_letto = false;
   wchar_t blocco[1024];
   DWORD letti = 0;
   // Ctrl-C aborts the read while the console handler ends the process;
@@ -85,41 +83,15 @@ bool riempi_da_console(std::string& dati) {
   std::size_t ctrl_z = testo.find(L'\x1A');
   if (ctrl_z != std::wstring::npos) {
     testo.resize(ctrl_z);
-    fine_input = true;
+    ctrl_z_letto = true;
+    // What came before Ctrl-Z is the last line; the read after it ends.
+    fine_dopo_ctrl_z = true;
   } else if (testo.back() >= 0xD800 && testo.back() <= 0xDBFF) {
     surrogato_aperto = testo.back();
     testo.pop_back();
   }
   dati = in_utf8(testo);
-  return !dati.empty() || !fine_input;
-}
-
-// Reads more of standard input into the shared bytes;
-// false at its end or on an error, which also ends the input.
-bool riempi() {
-  std::fflush(stdout);
-  if (fine_input) return false;
-  std::string dati;
-  if (console_in) {
-    if (!riempi_da_console(dati)) {
-      fine_input = true;
-      return false;
-    }
-  } else {
-    char blocco[4096];
-    DWORD letti = 0;
-    // A pipe whose writer is gone fails with ERROR_BROKEN_PIPE: the end too.
-    if (!ReadFile(ingresso, blocco, sizeof blocco, &letti, nullptr) ||
-        letti == 0) {
-      fine_input = true;
-      return false;
-    }
-    dati.assign(blocco, letti);
-  }
-  in_attesa.erase(0, consumati);
-  consumati = 0;
-  in_attesa += dati;
-  return true;
+  return !dati.empty() || !ctrl_z_letto;
 }
 
 }  // namespace
@@ -169,45 +141,24 @@ void pulisci_schermo() {
   SetConsoleCursorPosition(uscita, origine);
 }
 
-char leggi_tasto() {
-  std::fflush(stdout);
-  if (consumati == in_attesa.size() && console_in && !fine_input) {
+bool leggi_ingresso(std::string& dati, bool per_tasto) {
+  if (fine_dopo_ctrl_z) return false;
+  if (console_in && per_tasto) {
     // A key with two codes (arrows, function keys) is two key presses.
     int tasto = _getch();
     if (tasto == 3) termina_per_interruzione();
-    // The console could not be read: never spin on it.
-    if (tasto == EOF) {
-      fine_input = true;
-      throw FineInput{};
-    }
-    return static_cast<char>(tasto);
+    if (tasto == EOF) return false;  // never spin on a console gone bad
+    dati.assign(1, static_cast<char>(tasto));
+    return true;
   }
-  if (consumati == in_attesa.size() && !riempi()) throw FineInput{};
-  return in_attesa[consumati++];
-}
-
-std::string leggi_riga() {
-  std::string riga;
-  bool letto_qualcosa = false;
-  for (;;) {
-    if (consumati == in_attesa.size()) {
-      if (!riempi()) {
-        if (!letto_qualcosa) throw FineInput{};
-        return riga;  // a last line without its line end
-      }
-    }
-    letto_qualcosa = true;
-    std::size_t a_capo = in_attesa.find('\n', consumati);
-    if (a_capo == std::string::npos) {
-      riga.append(in_attesa, consumati, std::string::npos);
-      consumati = in_attesa.size();
-      continue;
-    }
-    riga.append(in_attesa, consumati, a_capo - consumati);
-    consumati = a_capo + 1;
-    if (!riga.empty() && riga.back() == '\r') riga.pop_back();
-    return riga;
-  }
+  if (console_in) return riempi_da_console(dati);
+  char blocco[4096];
+  DWORD letti = 0;
+  // A pipe whose writer is gone fails with ERROR_BROKEN_PIPE: the end too.
+  if (!ReadFile(ingresso, blocco, sizeof blocco, &letti, nullptr) || letti == 0)
+    return false;
+  dati.assign(blocco, letti);
+  return true;
 }
 
 void apri_documento(const std::string& nome_file) {

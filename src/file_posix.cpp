@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -118,11 +119,12 @@ FileAtomico::FileAtomico(const char* destinazione)
   if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
       access(destinazione, W_OK) != 0)
     return;
-  // Known to the signal handler before the file exists, so that a signal
-  // right after it is made still finds it.
+  // Known to the signal handler before it exists, so that a signal right
+  // after its creation still removes it.
   if (temporaneo_.size() < sizeof temporaneo_pendente) {
     std::memcpy(temporaneo_pendente, temporaneo_.c_str(),
                 temporaneo_.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     temporaneo_attivo = 1;
   }
   int fd = -1;

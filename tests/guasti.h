@@ -1,5 +1,5 @@
 // Helpers of the fault tests: a small file system that fills up, strings
-// files of any size, and the texts of the program's failure messages.
+// files of any size, and a fast read of large files.
 #pragma once
 
 #include <fcntl.h>
@@ -14,9 +14,6 @@
 #include <string>
 
 namespace guasti {
-
-inline const std::string REPORT_ILLEGGIBILE =
-    "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\n\n\t";
 
 // A tmpfs of a given size mounted over a directory for as long as the
 // object lives, so that the disk can be filled up without touching the

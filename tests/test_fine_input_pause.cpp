@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "guasti.h"
 #include "schermi.h"
 #include "terminale.h"
 
@@ -121,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     p.cartella.scrivi("indexs.html", "<html></html>");
                     p.permessi("indexs.html", 0);
                   },
-                  "v", BANNER + guasti::REPORT_ILLEGGIBILE + PAUSA,
+                  "v", BANNER + REPORT_ILLEGGIBILE + PAUSA,
                   {"indexs.html"}}),
     [](const auto& info) { return info.param.nome; });
 

@@ -11,7 +11,6 @@
 #include <ostream>
 #include <string>
 
-#include "guasti.h"
 #include "schermi.h"
 #include "terminale.h"
 
@@ -19,7 +18,6 @@ namespace {
 
 using namespace terminale;
 using namespace schermi;
-using namespace guasti;
 
 // Every entry of a directory: its permission bits and its content (or the
 // target of a link), to tell whether anything at all changed.

@@ -1,0 +1,93 @@
+// What the program writes, as a user sees it: the texts the end-to-end
+// tests expect, written out here on their own so that a changed text in the
+// program shows up as a failing test.
+#pragma once
+
+#include <string>
+
+namespace schermi {
+
+// The sequence that blanks a terminal; never on piped output.
+inline const std::string PULISCI = "\x1b[H\x1b[2J";
+
+inline const std::string BANNER =
+    "\n\tI.T.I.S. Fenzoradi\tQuastelli Brenvaldo 4 INF serale"
+    "\n\n\tRicerca di stringhe e sottostringhe in un file 16-9-'10\n\n";
+
+inline const std::string MENU = BANNER +
+    "\n\t\tMenu' principale\n\n"
+    "\n\n\t[I] crea file / inserisci stringhe nel file"
+    "\n\n\t[R] ricerca di stringhe e sottostringhe"
+    "\n\n\t[V] visualizza ultima ricerca"
+    "\n\n\t[E] esci."
+    "\n\n\tDigita la scelta : ";
+
+inline const std::string PAUSA = "Premere un tasto per continuare . . . ";
+
+// The strings file and string entry.
+inline const std::string DIALOGO_CREAZIONE =
+    "\n\n\tIl file che contiene le stringhe non e' stato ancora creato\n"
+    "\n\tper poter inserire una stringa e' necessario crearlo : "
+    "\n\n\tvuoi crearlo ora (s/n) ? ";
+inline const std::string CREATO = "\n\n\tfile creato correttamente !!\n\n\n\t";
+inline const std::string NON_CREATO =
+    "\n\n\n\tImpossibile inserire delle stringhe!!\n\n\n\t";
+inline const std::string ERRORE_CREAZIONE =
+    "\n\n\terrore durante la creazione del file...riprova più tardi!!\n\n\t";
+inline const std::string SCRITTURA_IMPOSSIBILE =
+    "\n\n\tImpossibile scrivere nel file stringhe.txt!!\n\n\n\t";
+inline const std::string ILLEGGIBILE =
+    "\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\n\n\t";
+inline const std::string PROMPT_STRINGA =
+    "\n\n\tdigita la stringa che vuoi inserire e premi invio : \n\n\t";
+inline const std::string TROPPO_LUNGA =
+    "\n\n\tAttenzione, la stringa puo' contenere un massimo di 40 caratteri";
+inline const std::string ALTRA_STRINGA =
+    "\n\n\tvuoi inserire un'altra stringa ? (s/n) : ";
+
+// One pass of string entry up to the prompt, for a file of `byte` bytes.
+inline std::string passo_inserimento(unsigned long long byte) {
+  return BANNER + "\n\n\tDimensine attuale del file : " +
+         std::to_string(byte) + " byte" + PROMPT_STRINGA;
+}
+
+// The search.
+inline const std::string STRINGHE_MANCANTI =
+    "\n\n\tIl file stringhe.txt non esiste!!\n\n\n\t";
+inline const std::string PROMPT_RICERCA =
+    "\n\n\tInserisci la stringa o la sottostringa da cercare e premi invio : "
+    "\n\n\t";
+inline const std::string VUOI_VISUALIZZARE =
+    "\n\n\n\tvuoi visualizzare i risultati della ricerca ? (s/n) : ";
+inline const std::string ALTRA_RICERCA =
+    "\n\n\tvuoi effettuare un'altra ricerca ? (s/n) : ";
+inline const std::string ERRORE_LETTURA =
+    "\n\n\tErrore durante la lettura del file stringhe.txt!!";
+inline const std::string REPORT_NON_SCRITTO =
+    "\n\n\tImpossibile creare il file indexs.html!!";
+
+// Both counts of a search.
+inline std::string conteggi(unsigned long long esatte,
+                            unsigned long long sottostringhe) {
+  return "\n\n\t La stringa e' presente nel file " + std::to_string(esatte) +
+         " volte\n\n\t E' presente come sottostringa " +
+         std::to_string(sottostringhe) + " volte";
+}
+
+// `testo` written `volte` times, as a screen redrawn.
+inline std::string ripetuto(const std::string& testo, int volte) {
+  std::string r;
+  for (int i = 0; i < volte; ++i) r += testo;
+  return r;
+}
+
+// Viewing the last report.
+inline const std::string NESSUNA_RICERCA =
+    "\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t";
+inline const std::string REPORT_ILLEGGIBILE =
+    "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\n\n\t";
+inline const std::string APERTURA_FALLITA =
+    "\n\n\tImpossibile aprire indexs.html nel visualizzatore predefinito."
+    "\n\n\t";
+
+}  // namespace schermi

@@ -1,0 +1,193 @@
+// End-to-end test harness: runs the built program as a person would, with
+// piped standard streams or under a pseudo-terminal, each run in a
+// temporary directory of its own. Linux/POSIX only.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace terminale {
+
+class Figlio;
+using Millisecondi = std::chrono::milliseconds;
+
+// Path of the built program under test.
+const std::string& programma_ricerca();
+
+// Bytes shown with their control characters escaped, for failure messages.
+std::string visibile(std::string_view byte);
+
+// A directory made with mkdtemp and removed with everything in it (even
+// entries whose permissions a test took away) when the object goes.
+class CartellaTemporanea {
+ public:
+  CartellaTemporanea();
+  ~CartellaTemporanea();
+  CartellaTemporanea(const CartellaTemporanea&) = delete;
+  CartellaTemporanea& operator=(const CartellaTemporanea&) = delete;
+
+  // Absolute path, with no symbolic links in it.
+  const std::string& percorso() const { return percorso_; }
+  std::string percorso(std::string_view nome) const;
+
+  void scrivi(std::string_view nome, std::string_view contenuto) const;
+  // The whole content, or nothing when the file cannot be read.
+  std::optional<std::string> leggi(std::string_view nome) const;
+  bool esiste(std::string_view nome) const;
+  // Names of every entry, hidden ones included, sorted.
+  std::vector<std::string> elenco() const;
+
+ private:
+  std::string percorso_;
+};
+
+// How a program ended.
+struct Stato {
+  bool scaduto = false;  // killed by the harness after the time limit
+  int codice = -1;       // exit code, when it exited
+  int segnale = 0;       // the signal that killed it, when one did
+
+  static Stato uscito(int codice) { return {false, codice, 0}; }
+  static Stato ucciso(int segnale) { return {false, -1, segnale}; }
+  // The status a shell would report: the exit code or 128 + the signal.
+  int per_la_shell() const { return segnale ? 128 + segnale : codice; }
+  bool operator==(const Stato&) const = default;
+};
+void PrintTo(const Stato& stato, std::ostream* os);
+
+// Everything about one run of a program.
+struct Avvio {
+  std::string programma = programma_ricerca();
+  std::string cartella;  // working directory
+  // Added to a small fixed environment (PATH, HOME, TERM), replacing a
+  // variable of the same name.
+  std::vector<std::pair<std::string, std::string>> ambiente;
+  // When the tests run as root, the program runs as "nobody", so that file
+  // permissions apply to it; the working directory is handed to nobody.
+  bool senza_privilegi = false;
+  Millisecondi limite{10000};  // for the whole run (piped) or one wait (pty)
+};
+
+// A piped run: `ingresso` is written to standard input, which is then
+// closed; the run is killed if it outlasts the limit.
+struct EsitoPipe {
+  std::string uscita;  // standard output, byte for byte
+  std::string errori;  // standard error
+  Stato stato;
+  Millisecondi durata{0};
+};
+EsitoPipe esegui(const Avvio& avvio, std::string_view ingresso);
+
+// The terminal modes a test compares before and after a run.
+::testing::AssertionResult modi_uguali(const termios& attesi,
+                                       const termios& trovati);
+
+// The program under a pseudo-terminal. The test plays the user: it waits
+// for text on the screen and types keys and lines. The harness keeps the
+// terminal's slave side open too, so its modes can be read before the
+// program starts and after it ends, and no output is lost when it ends.
+class Sessione {
+ public:
+  // `prepara` may change the terminal's modes before the program starts,
+  // as a user's own settings would.
+  explicit Sessione(const Avvio& avvio, void (*prepara)(termios&) = nullptr);
+  ~Sessione();  // kills the program if it still runs
+  Sessione(const Sessione&) = delete;
+  Sessione& operator=(const Sessione&) = delete;
+
+  // Sends bytes as typed, with no wait.
+  void invia(std::string_view byte);
+  // Waits until the program reads a single key (the terminal is in
+  // non-canonical mode), then sends it; a key typed earlier would be echoed.
+  ::testing::AssertionResult invia_tasto(std::string_view tasto);
+  // Waits until `condizione` holds (a file appears...), looking again
+  // every millisecond while the program runs; `cosa` names it on failure.
+  ::testing::AssertionResult attendi_che(std::string_view cosa,
+                                         const std::function<bool()>& condizione);
+  // Waits until the terminal is in line mode (canonico) or in the
+  // single-key mode of a key read.
+  ::testing::AssertionResult attendi_modo(bool canonico);
+  // Types a line and Enter, once the terminal is in line mode.
+  ::testing::AssertionResult invia_riga(std::string_view riga);
+
+  // Waits until `testo` shows up after the last text waited for, line ends
+  // read as "\n"; on success the next wait starts after it.
+  ::testing::AssertionResult attendi(std::string_view testo);
+  // Waits for `testo` to come right after the last text waited for, with
+  // nothing in between; the next wait starts after it.
+  ::testing::AssertionResult attendi_seguito(std::string_view testo);
+  // All received so far, with the terminal's "\r\n" read as "\n".
+  std::string schermo() const;
+  // All received so far, as the terminal sent it.
+  const std::string& ricevuto() const { return ricevuto_; }
+
+  void segnala(int segnale);
+  // Waits for the program to end; kills it after the limit.
+  Stato attendi_uscita();
+
+  const termios& modi_prima() const { return modi_prima_; }
+  // The modes now (after the program ended, the ones it left).
+  termios modi_attuali() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  // Waits for what the terminal sends, up to `attesa` (less if the program
+  // ends); true when something came.
+  bool ricevi(Millisecondi attesa);
+  // What a wait found on the screen after the last text waited for.
+  struct Verdetto {
+    std::optional<std::size_t> avanza;  // found: move the cursor this far
+    bool fallito = false;                // something else is there
+  };
+  // Receives until `esamina` finds `testo` or something else, or time is up.
+  ::testing::AssertionResult attendi_finche(
+      std::string_view testo,
+      const std::function<Verdetto(std::string_view)>& esamina);
+  std::string fallimento(std::string_view cosa) const;
+
+  Avvio avvio_;
+  int padrone_ = -1;
+  int servo_ = -1;
+  pid_t pid_ = -1;
+  std::unique_ptr<Figlio> figlio_;
+  termios modi_prima_{};
+  std::string ricevuto_;
+  std::size_t cursore_ = 0;  // in schermo()
+};
+
+// Writes an executable script `cartella_bin/nome` that appends each of its
+// arguments, one per line, to `registro` and exits with `stato`.
+void crea_comando_finto(const std::string& cartella_bin, std::string_view nome,
+                        const std::string& registro, int stato);
+
+// A test in fresh temporary directories: `cartella` is the program's working
+// directory, `attrezzi` holds stub commands and their logs out of its way.
+// PATH holds only the stubs' directory, so no real viewer is ever started.
+class ProvaInCartella : public ::testing::Test {
+ protected:
+  ProvaInCartella();
+
+  // Puts a stub xdg-open that exits with `stato` in PATH; returns the path
+  // of the log of its arguments.
+  std::string apri_finto(int stato);
+
+  EsitoPipe esegui(std::string_view ingresso) const {
+    return terminale::esegui(avvio, ingresso);
+  }
+
+  CartellaTemporanea cartella;
+  CartellaTemporanea attrezzi;
+  Avvio avvio;
+};
+
+}  // namespace terminale

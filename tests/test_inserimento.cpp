@@ -1,0 +1,178 @@
+// Menu command I end to end: creating the strings file and storing strings.
+#include <sys/stat.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "schermi.h"
+#include "terminale.h"
+
+namespace {
+
+using namespace terminale;
+using namespace schermi;
+
+using Nomi = std::vector<std::string>;
+
+class Inserimento : public ProvaInCartella {};
+
+TEST_F(Inserimento, PipedCreationMakesAnEmptyFileThenAsksTheFirstString) {
+  // Input ends at the first string's prompt.
+  EsitoPipe esito = esegui("isx");
+  EXPECT_EQ(esito.uscita, MENU + BANNER + DIALOGO_CREAZIONE + CREATO + PAUSA +
+                              "\n" + passo_inserimento(0));
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "");
+}
+
+TEST_F(Inserimento, TerminalCreationDialogueIgnoresOtherKeys) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  ASSERT_TRUE(sessione.attendi(PULISCI + BANNER + DIALOGO_CREAZIONE));
+  // Sent in one go, so that all of them arrive while a key is being read:
+  // the first two are ignored without a word.
+  ASSERT_TRUE(sessione.invia_tasto("x1S"));
+  ASSERT_TRUE(sessione.attendi_seguito(CREATO + PAUSA));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "");
+  ASSERT_TRUE(sessione.invia_tasto("x"));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + passo_inserimento(0)));
+  // The line is echoed as it is typed.
+  ASSERT_TRUE(sessione.invia_riga("Ciao Mondo"));
+  ASSERT_TRUE(sessione.attendi_seguito("Ciao Mondo\n" + ALTRA_STRINGA));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao mondo\n");
+}
+
+TEST_F(Inserimento, TerminalRefusedCreationLeavesTheDirectoryUnchanged) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("I"));
+  ASSERT_TRUE(sessione.attendi(DIALOGO_CREAZIONE));
+  ASSERT_TRUE(sessione.invia_tasto("N"));
+  ASSERT_TRUE(sessione.attendi_seguito(NON_CREATO + PAUSA));
+  ASSERT_TRUE(sessione.invia_tasto("x"));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + MENU));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(cartella.elenco(), Nomi{});
+}
+
+TEST_F(Inserimento, TerminalSizeGrowsAndEachStringIsOnDiskBeforeTheQuestion) {
+  cartella.scrivi("stringhe.txt", "abc\n");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  ASSERT_TRUE(sessione.attendi(PULISCI + passo_inserimento(4)));
+  ASSERT_TRUE(sessione.invia_riga("Ciao Mondo"));
+  ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n");
+  ASSERT_TRUE(sessione.invia_tasto("s"));
+  ASSERT_TRUE(sessione.attendi(PULISCI + passo_inserimento(15)));
+  // Too long: the warning, the question, and the file as it was.
+  ASSERT_TRUE(sessione.invia_riga(std::string(41, 'z')));
+  ASSERT_TRUE(sessione.attendi(std::string(41, 'z') + "\n"));
+  ASSERT_TRUE(sessione.attendi_seguito(TROPPO_LUNGA + ALTRA_STRINGA));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n");
+  ASSERT_TRUE(sessione.invia_tasto("s"));
+  ASSERT_TRUE(sessione.attendi(PULISCI + passo_inserimento(15)));
+  // An empty line is stored as an empty line.
+  ASSERT_TRUE(sessione.invia_riga(""));
+  ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
+  ASSERT_TRUE(sessione.invia_tasto("s"));
+  ASSERT_TRUE(sessione.attendi(PULISCI + passo_inserimento(16)));
+  ASSERT_TRUE(sessione.invia_riga("fine"));
+  ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.attendi(PULISCI + MENU));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n\nfine\n");
+}
+
+TEST_F(Inserimento, PipedCreationErrorIsToldAndTheQuestionAskedAgain) {
+  ASSERT_EQ(chmod(cartella.percorso().c_str(), 0555), 0);
+  avvio.senza_privilegi = true;  // root could write anyway
+  EsitoPipe esito = esegui("isxnxe");
+  EXPECT_EQ(esito.uscita, MENU + BANNER + DIALOGO_CREAZIONE + ERRORE_CREAZIONE +
+                              PAUSA + "\n" + BANNER + DIALOGO_CREAZIONE +
+                              NON_CREATO + PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.elenco(), Nomi{});
+}
+
+TEST_F(Inserimento, PipedFileThatCannotBeWrittenIsToldAndLeftAsItWas) {
+  cartella.scrivi("stringhe.txt", "abc");
+  ASSERT_EQ(chmod(cartella.percorso("stringhe.txt").c_str(), 0444), 0);
+  avvio.senza_privilegi = true;  // root could write anyway
+  EsitoPipe esito = esegui("ixyz\nxe");
+  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(3) + SCRITTURA_IMPOSSIBILE +
+                              PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");
+  EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
+}
+
+// One string typed into a strings file that holds `prima`.
+struct CasoRiga {
+  std::string nome;
+  std::string prima;
+  std::string digitata;  // with its line end
+  bool troppo_lunga;
+  std::string dopo;  // the file afterwards
+};
+void PrintTo(const CasoRiga& caso, std::ostream* os) { *os << caso.nome; }
+
+class Righe : public ProvaInCartella,
+              public ::testing::WithParamInterface<CasoRiga> {};
+
+TEST_P(Righe, PipedStringIsStoredFoldedOrRefused) {
+  const CasoRiga& caso = GetParam();
+  cartella.scrivi("stringhe.txt", caso.prima);
+  EsitoPipe esito = esegui("i" + caso.digitata + "ne");
+  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(caso.prima.size()) +
+                              (caso.troppo_lunga ? TROPPO_LUNGA : "") +
+                              ALTRA_STRINGA + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.dopo);
+  EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
+}
+
+const std::string kAccentate = ripetuto("àèìòù", 8);  // 40 characters
+const std::string k40 = std::string(20, 'a') + std::string(20, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Inserimento, Righe,
+    ::testing::Values(
+        CasoRiga{"FoldedToLowerCase", "", "Ciao Mondo\n", false,
+                 "ciao mondo\n"},
+        CasoRiga{"OnlyAToZFolded", "", "Perché È 10 ÀZ!\n", false,
+                 "perché È 10 Àz!\n"},
+        CasoRiga{"EmptyLineStored", "abc\n", "\n", false, "abc\n\n"},
+        CasoRiga{"CrLfLineEnd", "", "Riga\r\n", false, "riga\n"},
+        CasoRiga{"FortyAsciiStored", "", k40 + "\n", false, k40 + "\n"},
+        CasoRiga{"FortyOneAsciiRefused", "x\n", k40 + "c\n", true, "x\n"},
+        CasoRiga{"FortyAccentedCharactersStored", "", kAccentate + "\n",
+                 false, kAccentate + "\n"},
+        CasoRiga{"FortyOneAccentedCharactersRefused", "", kAccentate + "à\n",
+                 true, ""},
+        CasoRiga{"FortyInvalidBytesStored", "", std::string(40, '\xff') + "\n",
+                 false, std::string(40, '\xff') + "\n"},
+        CasoRiga{"FortyOneInvalidBytesRefused", "",
+                 std::string(41, '\xff') + "\n", true, ""},
+        CasoRiga{"VeryLongLineRefused", "", std::string(100000, 'a') + "\n",
+                 true, ""},
+        CasoRiga{"NulByteKept", "", std::string("a\0B\n", 4), false,
+                 std::string("a\0b\n", 4)},
+        CasoRiga{"MissingLineEndAddedFirst", "abc", "def\n", false,
+                 "abc\ndef\n"},
+        CasoRiga{"EmptyLineAfterMissingLineEnd", "abc", "\n", false,
+                 "abc\n\n"}),
+    [](const auto& info) { return info.param.nome; });
+
+}  // namespace

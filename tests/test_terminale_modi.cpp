@@ -1,0 +1,150 @@
+// However the program ends, it leaves the terminal's modes exactly as it
+// found them, and ends with the status a shell expects.
+#include <signal.h>
+#include <termios.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "schermi.h"
+#include "terminale.h"
+
+namespace {
+
+using namespace terminale;
+using namespace schermi;
+
+// A user's own settings, unlike the kernel's defaults, so that a program
+// that "restores" fixed modes instead of the ones it found is caught.
+void modi_utente(termios& modi) {
+  modi.c_cc[VERASE] = 0x08;
+  modi.c_cc[VKILL] = 0x0b;
+  modi.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  modi.c_iflag &= ~static_cast<tcflag_t>(IXON);
+}
+
+// One thing the test does, as a user or as the system.
+struct Passo {
+  enum Tipo { attendi, tasto, riga, invia, segnale } tipo;
+  std::string testo;  // what to wait for or to type
+  int numero = 0;     // the signal
+};
+Passo attendi(std::string testo) { return {Passo::attendi, std::move(testo)}; }
+Passo tasto(std::string testo) { return {Passo::tasto, std::move(testo)}; }
+Passo invia(std::string testo) { return {Passo::invia, std::move(testo)}; }
+// A signal, once the program is reading a single key (raw) or a line.
+Passo segnale(int numero, bool durante_tasto) {
+  return {Passo::segnale, durante_tasto ? "tasto" : "riga", numero};
+}
+
+struct CasoModi {
+  std::string nome;
+  std::optional<std::string> stringhe;  // the strings file, if any
+  std::vector<Passo> passi;
+  Stato atteso;
+  std::optional<std::string> stringhe_dopo;
+};
+void PrintTo(const CasoModi& caso, std::ostream* os) { *os << caso.nome; }
+
+class ModiTerminale : public ProvaInCartella,
+                      public ::testing::WithParamInterface<CasoModi> {};
+
+TEST_P(ModiTerminale, ModesAfterTheEndEqualThoseBefore) {
+  const CasoModi& caso = GetParam();
+  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  Sessione sessione(avvio, modi_utente);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  for (const Passo& passo : caso.passi) {
+    SCOPED_TRACE(visibile(passo.testo));
+    switch (passo.tipo) {
+      case Passo::attendi:
+        ASSERT_TRUE(sessione.attendi(passo.testo));
+        break;
+      case Passo::tasto:
+        ASSERT_TRUE(sessione.invia_tasto(passo.testo));
+        break;
+      case Passo::riga:
+        ASSERT_TRUE(sessione.invia_riga(passo.testo));
+        break;
+      case Passo::invia:
+        sessione.invia(passo.testo);
+        break;
+      case Passo::segnale:
+        ASSERT_TRUE(sessione.attendi_modo(passo.testo == "riga"));
+        sessione.segnala(passo.numero);
+        break;
+    }
+  }
+  EXPECT_EQ(sessione.attendi_uscita(), caso.atteso);
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
+  EXPECT_FALSE(cartella.esiste("indexs.html"));
+}
+
+const Stato kUscito = Stato::uscito(0);
+const Stato kInterrotto = Stato::ucciso(SIGINT);
+
+INSTANTIATE_TEST_SUITE_P(
+    Fini, ModiTerminale,
+    ::testing::Values(
+        CasoModi{"EAtTheMenu", std::nullopt, {tasto("e")}, kUscito,
+                 std::nullopt},
+        CasoModi{"EndOfInputAtTheStringPrompt",
+                 "",
+                 {tasto("i"), attendi(PROMPT_STRINGA), invia("\x04")},
+                 kUscito,
+                 ""},
+        // The first Ctrl-D hands over the line typed so far, the second
+        // ends the input: the line is stored, then the program ends.
+        CasoModi{"EndOfInputAfterAPartialString",
+                 "",
+                 {tasto("i"), attendi(PROMPT_STRINGA), invia("Abc\x04\x04"),
+                  attendi(ALTRA_STRINGA)},
+                 kUscito,
+                 "abc\n"},
+        CasoModi{"EndOfInputAtTheSearchPrompt",
+                 "gatto\n",
+                 {tasto("r"), attendi(PROMPT_RICERCA), invia("\x04")},
+                 kUscito,
+                 "gatto\n"},
+        CasoModi{"CtrlCAtTheMenu", std::nullopt, {tasto("\x03")}, kInterrotto,
+                 std::nullopt},
+        CasoModi{"CtrlCAtAQuestion",
+                 std::nullopt,
+                 {tasto("i"), attendi(DIALOGO_CREAZIONE), tasto("\x03")},
+                 kInterrotto,
+                 std::nullopt},
+        CasoModi{"CtrlCAtThePause",
+                 std::nullopt,
+                 {tasto("v"), attendi(PAUSA), tasto("\x03")},
+                 kInterrotto,
+                 std::nullopt},
+        CasoModi{"CtrlCWhileTypingAString",
+                 "a\n",
+                 {tasto("i"), attendi(PROMPT_STRINGA), invia("mezza riga"),
+                  attendi("mezza riga"), invia("\x03")},
+                 kInterrotto,
+                 "a\n"},
+        CasoModi{"CtrlCWhileTypingASearch",
+                 "gatto\n",
+                 {tasto("r"), attendi(PROMPT_RICERCA), invia("gat"),
+                  attendi("gat"), invia("\x03")},
+                 kInterrotto,
+                 "gatto\n"},
+        CasoModi{"SigtermAtTheMenu", std::nullopt, {segnale(SIGTERM, true)},
+                 Stato::ucciso(SIGTERM), std::nullopt},
+        CasoModi{"SighupAtAQuestion",
+                 std::nullopt,
+                 {tasto("i"), attendi(DIALOGO_CREAZIONE), segnale(SIGHUP, true)},
+                 Stato::ucciso(SIGHUP),
+                 std::nullopt},
+        CasoModi{"SigtermAtAStringPrompt",
+                 "",
+                 {tasto("i"), attendi(PROMPT_STRINGA), segnale(SIGTERM, false)},
+                 Stato::ucciso(SIGTERM),
+                 ""}),
+    [](const auto& info) { return info.param.nome; });
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Menu command V end to end: opening the last report with the desktop's
+// opener, a stub xdg-open here.
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "schermi.h"
+#include "terminale.h"
+
+namespace {
+
+using namespace terminale;
+using namespace schermi;
+
+class Visualizza : public ProvaInCartella {};
+
+TEST_F(Visualizza, TerminalWithoutAReportSaysSoAndWaitsForAKey) {
+  std::string registro = apri_finto(0);
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("V"));
+  ASSERT_TRUE(sessione.attendi(PULISCI + BANNER + NESSUNA_RICERCA + PAUSA));
+  ASSERT_TRUE(sessione.invia_tasto("x"));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + MENU));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the opener was called";
+  EXPECT_FALSE(cartella.esiste("indexs.html"));
+}
+
+// An opener that works, one that fails, and none at all.
+struct CasoApertura {
+  std::string nome;
+  std::optional<int> stato_apri;  // the stub's exit status; none: no stub
+  std::string schermo;            // between the two menus
+};
+void PrintTo(const CasoApertura& caso, std::ostream* os) { *os << caso.nome; }
+
+class Aperture : public ProvaInCartella,
+                 public ::testing::WithParamInterface<CasoApertura> {};
+
+TEST_P(Aperture, PipedReportOfAnEarlierRunIsHandedToTheOpener) {
+  const CasoApertura& caso = GetParam();
+  const std::string report = "<html>di un'altra volta</html>";
+  cartella.scrivi("indexs.html", report);
+  std::optional<std::string> registro;
+  if (caso.stato_apri) registro = apri_finto(*caso.stato_apri);
+  // A pause reads one more key.
+  EsitoPipe esito = esegui(caso.schermo.empty() ? "ve" : "vxe");
+  EXPECT_EQ(esito.uscita, MENU + caso.schermo + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  if (registro) {
+    EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
+              cartella.percorso("indexs.html") + "\n")
+        << "the opener must get the report's absolute path, once";
+  }
+  EXPECT_EQ(cartella.leggi("indexs.html"), report);
+}
+
+TEST_F(Visualizza, PipedPathWithSpacesAndQuotesReachesTheOpenerWhole) {
+  // No shell between the program and the opener may split or expand it.
+  const std::string sottocartella = "due parole 'e' \"$HOME\" ;x";
+  std::filesystem::create_directory(cartella.percorso(sottocartella));
+  avvio.cartella = cartella.percorso(sottocartella);
+  cartella.scrivi(sottocartella + "/indexs.html", "<html></html>");
+  apri_finto(0);
+  EsitoPipe esito = esegui("ve");
+  EXPECT_EQ(esito.uscita, MENU + MENU);
+  EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
+            cartella.percorso(sottocartella) + "/indexs.html\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visualizza, Aperture,
+    ::testing::Values(
+        CasoApertura{"OpenerSucceeds", 0, ""},
+        CasoApertura{"OpenerFails", 1, APERTURA_FALLITA + PAUSA + "\n"},
+        CasoApertura{"NoOpenerInstalled", std::nullopt,
+                     APERTURA_FALLITA + PAUSA + "\n"}),
+    [](const auto& info) { return info.param.nome; });
+
+}  // namespace
