@@ -1,6 +1,6 @@
 # Builds the fuzz target with clang beside the main build (whatever compiler
 # that uses) and runs it for a bounded time in the test run. Without clang
-# the test is skipped and says why.
+# and its libFuzzer runtime the test is skipped and says why.
 set(RICERCA_FUZZ_SECONDI 60 CACHE STRING "Seconds the test run fuzzes for")
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -10,9 +10,26 @@ else()
                clang++-16 clang++-17 clang++-18 clang++-19)
 endif()
 
+# clang without its libFuzzer runtime (libclang-rt-dev) cannot build it.
+if(RICERCA_CLANGXX AND NOT DEFINED RICERCA_LIBFUZZER)
+  set(prova "${CMAKE_CURRENT_BINARY_DIR}/prova_libfuzzer.cpp")
+  file(WRITE "${prova}" "#include <cstddef>\n#include <cstdint>\n"
+    "extern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, "
+    "std::size_t) { return 0; }\n")
+  execute_process(
+    COMMAND "${RICERCA_CLANGXX}" -fsanitize=fuzzer,address,undefined
+            "${prova}" -o "${CMAKE_CURRENT_BINARY_DIR}/prova_libfuzzer"
+    RESULT_VARIABLE esito OUTPUT_QUIET ERROR_QUIET)
+  if(esito EQUAL 0)
+    set(RICERCA_LIBFUZZER ON CACHE BOOL "clang can build libFuzzer targets")
+  else()
+    set(RICERCA_LIBFUZZER OFF CACHE BOOL "clang can build libFuzzer targets")
+  endif()
+endif()
+
 if(RICERCA_SANITIZZATORI)
   # The fuzz target carries its own sanitizers; the plain build runs it.
-elseif(RICERCA_CLANGXX)
+elseif(RICERCA_CLANGXX AND RICERCA_LIBFUZZER)
   include(ExternalProject)
   set(cartella "${CMAKE_CURRENT_BINARY_DIR}/fuzz")
   ExternalProject_Add(fuzz_ricerca_clang
@@ -35,6 +52,6 @@ elseif(RICERCA_CLANGXX)
   set_tests_properties(fuzz_ricerca PROPERTIES TIMEOUT ${limite})
 else()
   add_test(NAME fuzz_ricerca COMMAND sh -c
-    "echo 'fuzz_ricerca saltato: clang++ (libFuzzer) non trovato'; exit 77")
+    "echo 'fuzz_ricerca saltato: serve clang++ con libFuzzer (apt-get install clang libclang-rt-dev)'; exit 77")
   set_tests_properties(fuzz_ricerca PROPERTIES SKIP_RETURN_CODE 77)
 endif()
