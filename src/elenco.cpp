@@ -173,7 +173,7 @@ void altro_speciale(const unsigned char* p, std::size_t dove, char** o,
   if (b == '\r') {
     if (p[dove + 1] == '\n') {  // CR LF is a line end like LF
       scrivi_voce(*o, '\n');
-      *o += kSostituti.lunghezza['\n'];
+      *o += kSostituti.lunghezza[static_cast<unsigned char>('\n')];
       *copiato = *usato = dove + 2;
     } else {  // a lone CR stays
       *(*o)++ = '\r';

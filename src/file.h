@@ -29,6 +29,8 @@ bool aggiungi_riga(const char* nome, std::string_view riga);
 // A new version of a file, written beside it under a temporary name and
 // put in its place only when complete. Until then the old file stays as it
 // is; the temporary file is removed whatever happens, signals included.
+// A destination that may not be written (read-only) is never replaced:
+// the object is then not aperto().
 class FileAtomico {
  public:
   explicit FileAtomico(const char* destinazione);

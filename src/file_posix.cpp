@@ -113,6 +113,12 @@ bool aggiungi_riga(const char* nome, std::string_view riga) {
 FileAtomico::FileAtomico(const char* destinazione)
     : destinazione_(destinazione),
       temporaneo_("." + destinazione_ + ".tmp-" + std::to_string(getpid())) {
+  // A file its owner made read-only is not ours to replace, though the
+  // directory would let a rename do it. A link is replaced, not followed.
+  struct stat info;
+  if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
+      access(destinazione, W_OK) != 0)
+    return;
   // Known to the signal handler before it exists, so that a signal right
   // after its creation still removes it.
   if (temporaneo_.size() < sizeof temporaneo_pendente) {

@@ -180,12 +180,20 @@ bool scrivi_coda(Report& report, std::string_view testo, std::uint64_t esatte,
 
 void visualizza_ultima_ricerca() {
   std::FILE* file;
-  if (apri_in_lettura(NOME_REPORT, &file) == Apertura::riuscita) {
-    std::fclose(file);
-    apri_documento(NOME_REPORT);
-    return;
+  switch (apri_in_lettura(NOME_REPORT, &file)) {
+    case Apertura::riuscita:
+      std::fclose(file);
+      apri_documento(NOME_REPORT);
+      return;
+    case Apertura::mancante:
+      titolo();
+      scrivi("\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t");
+      break;
+    case Apertura::illeggibile:
+      // A search was made: saying there was none would be false.
+      titolo();
+      scrivi("\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\n\n\t");
+      break;
   }
-  titolo();
-  scrivi("\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t");
   pausa();
 }

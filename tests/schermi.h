@@ -84,6 +84,8 @@ inline std::string ripetuto(const std::string& testo, int volte) {
 // Viewing the last report.
 inline const std::string NESSUNA_RICERCA =
     "\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t";
+inline const std::string REPORT_ILLEGGIBILE =
+    "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\n\n\t";
 inline const std::string APERTURA_FALLITA =
     "\n\n\tImpossibile aprire indexs.html nel visualizzatore predefinito."
     "\n\n\t";

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "modello.h"
 #include "report.h"
 #include "scansione.h"
 #include "testo.h"
@@ -40,18 +41,10 @@ std::string elenco(const std::string& contenuto, std::size_t blocco,
 // One row per line, the line and its LF in the cell; the plainest reading.
 std::string modello_elenco(const std::string& contenuto) {
   std::string atteso;
-  std::size_t inizio = 0;
-  while (inizio < contenuto.size()) {
-    std::size_t a_capo = contenuto.find('\n', inizio);
-    std::string riga = contenuto.substr(
-        inizio, a_capo == std::string::npos ? std::string::npos
-                                            : a_capo - inizio);
-    bool con_a_capo = a_capo != std::string::npos;
-    if (con_a_capo && !riga.empty() && riga.back() == '\r') riga.pop_back();
+  for (const Riga& riga : righe(contenuto)) {
     atteso += "<tr><td>";
-    aggiungi_html(atteso, riga);
-    atteso += con_a_capo ? "\n</td></tr>" : "</td></tr>";
-    inizio = con_a_capo ? a_capo + 1 : contenuto.size();
+    aggiungi_html(atteso, riga.testo);
+    atteso += riga.a_capo ? "\n</td></tr>" : "</td></tr>";
   }
   return atteso;
 }

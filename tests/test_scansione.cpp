@@ -4,23 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "modello.h"
 #include "scansione.h"
 
 namespace {
-
-struct Risultato {
-  std::uint64_t esatte = 0;
-  std::uint64_t sottostringhe = 0;
-  std::vector<std::string> trovate;
-  bool operator==(const Risultato&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Risultato& r) {
-  os << "esatte " << r.esatte << ", sottostringhe " << r.sottostringhe
-     << ", trovate [";
-  for (const auto& t : r.trovate) os << '"' << t << "\" ";
-  return os << "]";
-}
 
 // Runs the scan over `contenuto` fed in blocks of `blocco` bytes.
 Risultato scansiona(const std::string& testo, const std::string& contenuto,
@@ -55,35 +42,6 @@ Risultato scansiona_a_caso(const std::string& testo,
   s.fine();
   r.esatte = s.esatte();
   r.sottostringhe = s.sottostringhe();
-  return r;
-}
-
-// The plainest reading of the rules: split at space and LF (a CR right
-// before a LF belongs to the line end), then compare each word.
-Risultato modello(const std::string& testo, const std::string& contenuto) {
-  Risultato r;
-  std::string parola;
-  auto chiudi = [&] {
-    if (parola == testo) {
-      ++r.esatte;
-    } else if (parola.size() > testo.size() &&
-               parola.find(testo) != std::string::npos) {
-      ++r.sottostringhe;
-      r.trovate.push_back(parola);
-    }
-    parola.clear();
-  };
-  for (char c : contenuto) {
-    if (c == ' ') {
-      chiudi();
-    } else if (c == '\n') {
-      if (!parola.empty() && parola.back() == '\r') parola.pop_back();
-      chiudi();
-    } else {
-      parola += c;
-    }
-  }
-  chiudi();
   return r;
 }
 

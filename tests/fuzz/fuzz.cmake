@@ -1,0 +1,57 @@
+# Builds the fuzz target with clang beside the main build (whatever compiler
+# that uses) and runs it for a bounded time in the test run. Without clang
+# and its libFuzzer runtime the test is skipped and says why.
+set(RICERCA_FUZZ_SECONDI 60 CACHE STRING "Seconds the test run fuzzes for")
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(RICERCA_CLANGXX "${CMAKE_CXX_COMPILER}")
+else()
+  find_program(RICERCA_CLANGXX NAMES clang++ clang++-14 clang++-15
+               clang++-16 clang++-17 clang++-18 clang++-19)
+endif()
+
+# clang without its libFuzzer runtime (libclang-rt-dev) cannot build it.
+if(RICERCA_CLANGXX AND NOT DEFINED RICERCA_LIBFUZZER)
+  set(prova "${CMAKE_CURRENT_BINARY_DIR}/prova_libfuzzer.cpp")
+  file(WRITE "${prova}" "#include <cstddef>\n#include <cstdint>\n"
+    "extern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, "
+    "std::size_t) { return 0; }\n")
+  execute_process(
+    COMMAND "${RICERCA_CLANGXX}" -fsanitize=fuzzer,address,undefined
+            "${prova}" -o "${CMAKE_CURRENT_BINARY_DIR}/prova_libfuzzer"
+    RESULT_VARIABLE esito OUTPUT_QUIET ERROR_QUIET)
+  if(esito EQUAL 0)
+    set(RICERCA_LIBFUZZER ON CACHE BOOL "clang can build libFuzzer targets")
+  else()
+    set(RICERCA_LIBFUZZER OFF CACHE BOOL "clang can build libFuzzer targets")
+  endif()
+endif()
+
+if(RICERCA_SANITIZZATORI)
+  # The fuzz target carries its own sanitizers; the plain build runs it.
+elseif(RICERCA_CLANGXX AND RICERCA_LIBFUZZER)
+  include(ExternalProject)
+  set(cartella "${CMAKE_CURRENT_BINARY_DIR}/fuzz")
+  ExternalProject_Add(fuzz_ricerca_clang
+    SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}"
+    BINARY_DIR "${cartella}"
+    CMAKE_ARGS -DCMAKE_CXX_COMPILER=${RICERCA_CLANGXX}
+               -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+  # libFuzzer adds what it finds to the first folder; the seeds stay as
+  # they are in the repo.
+  file(MAKE_DIRECTORY "${cartella}/corpus")
+  add_test(NAME fuzz_ricerca
+    COMMAND "${cartella}/fuzz_ricerca"
+            -max_total_time=${RICERCA_FUZZ_SECONDI} -timeout=10
+            -rss_limit_mb=2048 -print_final_stats=1
+            "-artifact_prefix=${cartella}/"
+            "${cartella}/corpus" "${CMAKE_CURRENT_LIST_DIR}/semi")
+  math(EXPR limite "${RICERCA_FUZZ_SECONDI} + 120")
+  set_tests_properties(fuzz_ricerca PROPERTIES TIMEOUT ${limite})
+else()
+  add_test(NAME fuzz_ricerca COMMAND sh -c
+    "echo 'fuzz_ricerca saltato: serve clang++ con libFuzzer (apt-get install clang libclang-rt-dev)'; exit 77")
+  set_tests_properties(fuzz_ricerca PROPERTIES SKIP_RETURN_CODE 77)
+endif()

@@ -1,0 +1,100 @@
+// Helpers of the fault tests: a small file system that fills up, strings
+// files of any size, and a fast read of large files.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace guasti {
+
+// A tmpfs of a given size mounted over a directory for as long as the
+// object lives, so that the disk can be filled up without touching the
+// real one. Mounting needs root; `motivo` says why it could not be done.
+class Tmpfs {
+ public:
+  Tmpfs(const std::string& cartella, std::size_t byte) : cartella_(cartella) {
+    if (geteuid() != 0) {
+      motivo_ = "serve root per montare un tmpfs";
+      return;
+    }
+    std::string opzioni = "size=" + std::to_string(byte) + ",mode=0755";
+    if (mount("ricerca-prova", cartella.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+              opzioni.c_str()) != 0) {
+      motivo_ = std::string("mount tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    montato_ = true;
+  }
+  ~Tmpfs() {
+    if (montato_) umount2(cartella_.c_str(), MNT_DETACH);
+  }
+  Tmpfs(const Tmpfs&) = delete;
+  Tmpfs& operator=(const Tmpfs&) = delete;
+
+  // Why the file system is not there, or nothing when it is.
+  const std::optional<std::string>& motivo() const { return motivo_; }
+
+ private:
+  std::string cartella_;
+  bool montato_ = false;
+  std::optional<std::string> motivo_;
+};
+
+// Lines of random words (gatto, gattone, cane...) up to about `byte` bytes,
+// each ended by a line feed: what a big strings file looks like.
+inline std::string stringhe_casuali(std::size_t byte, unsigned seme = 1) {
+  static const char* const kParole[] = {"gatto", "gattone", "cane",
+                                        "micio", "topo",    "abcdefgh"};
+  std::mt19937 caso(seme);
+  std::string r;
+  r.reserve(byte + 64);
+  while (r.size() < byte) {
+    for (int i = 0; i < 5; ++i) {
+      if (i) r += ' ';
+      r += kParole[caso() % 6];
+    }
+    r += '\n';
+  }
+  return r;
+}
+
+// Lines "xxxxxxxxx\n" ending a file of exactly `byte` bytes (at least 1).
+inline std::string stringhe_di(std::size_t byte) {
+  std::string r;
+  while (byte - r.size() > 10) r += "xxxxxxxxx\n";
+  r += std::string(byte - r.size() - 1, 'y') + "\n";
+  return r;
+}
+
+// The whole content of a file, read in one go (large reports included), or
+// nothing when it cannot be read.
+inline std::optional<std::string> leggi_tutto(const std::string& percorso) {
+  int fd = open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string r;
+  struct stat info;
+  if (fstat(fd, &info) == 0) r.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t letti = 0;
+  for (;;) {
+    if (letti == r.size()) r.resize(r.size() + 65536);
+    ssize_t n = read(fd, r.data() + letti, r.size() - letti);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      if (n < 0) return std::nullopt;
+      r.resize(letti);
+      return r;
+    }
+    letti += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace guasti

@@ -1,0 +1,105 @@
+// A full disk loses nothing: the earlier report and the strings file stay
+// byte for byte as they were, no temporary file is left, and the user is
+// told. The working directory is a small tmpfs that the test fills.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "guasti.h"
+#include "modello.h"
+#include "schermi.h"
+#include "terminale.h"
+
+namespace {
+
+using namespace terminale;
+using namespace schermi;
+using namespace guasti;
+using Nomi = std::vector<std::string>;
+
+class DiscoPieno : public ProvaInCartella {
+ protected:
+  // Mounts a tmpfs of `byte` bytes over the working directory, or skips
+  // the test.
+  bool monta(std::size_t byte) {
+    disco.emplace(cartella.percorso(), byte);
+    return !disco->motivo();
+  }
+
+  // Takes up every free block left, so that the next block asked for
+  // cannot be had.
+  void riempi() {
+    int fd = open(cartella.percorso("riempitivo").c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    std::string pagina(4096, 'z');
+    ssize_t scritti;
+    while ((scritti = write(fd, pagina.data(), pagina.size())) > 0) {
+    }
+    int errore = errno;
+    close(fd);
+    ASSERT_EQ(errore, ENOSPC) << "the filler did not fill the disk";
+  }
+
+  std::optional<Tmpfs> disco;
+};
+
+TEST_F(DiscoPieno, ReportNotWrittenEarlierReportKept) {
+  if (!monta(512 * 1024)) GTEST_SKIP() << *disco->motivo();
+  // The new report, holding every hit and the whole listing, is far larger
+  // than the room left beside these two files.
+  const std::string stringhe = stringhe_casuali(200 * 1024);
+  const std::string vecchio = "<html>il report di prima</html>";
+  cartella.scrivi("stringhe.txt", stringhe);
+  cartella.scrivi("indexs.html", vecchio);
+  Risultato atteso = modello("gatto", stringhe);
+  ASSERT_GT(atteso.sottostringhe, 0u);
+
+  EsitoPipe esito = esegui("rgatto\nne");
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
+                              conteggi(atteso.esatte, atteso.sottostringhe) +
+                              REPORT_NON_SCRITTO + ALTRA_RICERCA + MENU);
+  EXPECT_EQ(cartella.leggi("indexs.html"), vecchio);
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), stringhe);
+  EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}))
+      << "a temporary file was left behind";
+}
+
+struct CasoAggiunta {
+  std::string nome;
+  std::size_t byte;  // size of the strings file before
+};
+void PrintTo(const CasoAggiunta& caso, std::ostream* os) { *os << caso.nome; }
+
+class AggiuntaSuDiscoPieno
+    : public DiscoPieno,
+      public ::testing::WithParamInterface<CasoAggiunta> {};
+
+TEST_P(AggiuntaSuDiscoPieno, StringsFileUnchangedAndMessage) {
+  if (!monta(64 * 1024)) GTEST_SKIP() << *disco->motivo();
+  const std::string stringhe = stringhe_di(GetParam().byte);
+  cartella.scrivi("stringhe.txt", stringhe);
+  riempi();
+
+  EsitoPipe esito = esegui("iabcdefghij\nxe");
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(stringhe.size()) +
+                              SCRITTURA_IMPOSSIBILE + PAUSA + "\n" + MENU);
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), stringhe);
+}
+
+// The file system hands out whole pages: a file that fills its last page
+// needs a new one for any byte, one that does not takes the first bytes of
+// the line and fails on the rest, which must be cut back.
+INSTANTIATE_TEST_SUITE_P(
+    Casi, AggiuntaSuDiscoPieno,
+    ::testing::Values(CasoAggiunta{"NoRoomForAnyByte", 4096},
+                      CasoAggiunta{"LineWrittenHalfWay", 4090}),
+    [](const auto& info) { return info.param.nome; });
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Hostile strings files searched through the real program: the search
+// completes, the counts on the screen are those of the naive model, and the
+// report is well formed, with nothing of the file's bytes read as markup.
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "controllo_report.h"
+#include "guasti.h"
+#include "modello.h"
+#include "schermi.h"
+#include "terminale.h"
+#include "testo.h"
+
+namespace {
+
+using namespace terminale;
+using namespace schermi;
+using guasti::leggi_tutto;
+
+struct CasoOstile {
+  std::string nome;
+  std::function<std::string()> contenuto;
+  std::string testo;  // as typed
+};
+void PrintTo(const CasoOstile& caso, std::ostream* os) { *os << caso.nome; }
+
+class FileOstili : public ProvaInCartella,
+                   public ::testing::WithParamInterface<CasoOstile> {};
+
+TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
+  const CasoOstile& caso = GetParam();
+  const std::string contenuto = caso.contenuto();
+  cartella.scrivi("stringhe.txt", contenuto);
+  const std::string testo = in_minuscolo(caso.testo);
+  const Risultato atteso = modello(testo, contenuto);
+
+  avvio.limite = std::chrono::seconds(60);
+  EsitoPipe esito = esegui("r" + caso.testo + "\nnne");
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
+                              conteggi(atteso.esatte, atteso.sottostringhe) +
+                              VUOI_VISUALIZZARE + ALTRA_RICERCA + MENU);
+  EXPECT_TRUE(leggi_tutto(cartella.percorso("stringhe.txt")) == contenuto)
+      << "the strings file changed";
+  EXPECT_EQ(controllo::difetto_report(
+                leggi_tutto(cartella.percorso("indexs.html")).value_or(""),
+                testo, contenuto),
+            "");
+}
+
+// Random bytes, with separators, NULs, markup characters and bytes that
+// are not UTF-8 frequent enough to meet each other.
+std::string byte_casuali() {
+  std::mt19937 caso(7);
+  const std::string frequenti("ab \n\r\0<&\xC3\xA8\xFF", 12);
+  std::string r;
+  for (int i = 0; i < (1 << 20); ++i)
+    r += caso() % 2 ? frequenti[caso() % frequenti.size()]
+                    : static_cast<char>(caso());
+  return r;
+}
+
+// One word of 64 MiB: no space, no line end. Letters a, b, c in random
+// order, two bits of the generator for each.
+std::string riga_enorme() {
+  std::mt19937_64 caso(3);
+  std::string r(64 << 20, 'a');
+  for (std::size_t i = 0; i < r.size(); i += 32) {
+    std::uint64_t bit = caso();
+    for (std::size_t k = 0; k < 32; ++k, bit >>= 2)
+      r[i + k] = "abca"[bit & 3];
+  }
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, FileOstili,
+    ::testing::Values(
+        CasoOstile{"RandomBytes", byte_casuali, "ab"},
+        CasoOstile{"RandomBytesHostileText", byte_casuali,
+                   std::string("A\0<\xFF", 4)},
+        CasoOstile{"OneLineOf64MiB", riga_enorme, "abc"},
+        CasoOstile{"HundredThousandEmptyLines",
+                   [] { return std::string(100000, '\n'); }, "gatto"},
+        CasoOstile{"NoFinalLineEnd",
+                   [] { return std::string("gatto gattone\ngatto"); },
+                   "Gatto"}),
+    [](const auto& info) { return info.param.nome; });
+
+}  // namespace
