@@ -1,6 +1,7 @@
 #!/bin/bash
 # The benchmark of the search, with its peers timed side by side.
-#   bench/esegui.sh [ROUNDS]     (ROUNDS alternating rounds, 5 if not given)
+#   bench/esegui.sh [ROUNDS]     (ROUNDS alternating rounds, 9 if not given;
+#                                 the slow awk program runs in every third)
 # Builds the program and the benchmark tools in build-bench/, writes the
 # strings files into a temporary directory on /dev/shm (removed at the end),
 # prints the results as Markdown tables and keeps them in
@@ -8,7 +9,7 @@
 set -euo pipefail
 
 RADICE=$(cd "$(dirname "$0")/.." && pwd)
-GIRI=${1:-5}
+GIRI=${1:-9}
 COSTRUZIONE="$RADICE/build-bench"
 PROGRAMMA="$COSTRUZIONE/ricerca"
 GENERATORE="$COSTRUZIONE/bench/genera_stringhe"
@@ -125,7 +126,7 @@ for carico in "${CARICHI[@]}"; do
         pavimento) t_pavimento+=("$(cronometra pavimento)") ;;
         grep) t_grep+=("$(cronometra con_grep "$testo")") ;;
         rg) t_rg+=("$(cronometra con_rg "$testo")") ;;
-        awk) t_awk+=("$(cronometra con_awk "$testo")") ;;
+        awk) (( giro % 3 == 0 )) && t_awk+=("$(cronometra con_awk "$testo")") ;;
       esac
     done
   done
@@ -177,7 +178,7 @@ rm -rf "$CARTELLA/1024"
 {
   echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
     "$(date -u +%Y-%m-%d), load average before the run: $CARICO_INIZIALE."
-  echo "Strings file: $DIMENSIONE bytes; medians of $GIRI alternating rounds."
+  echo "Strings file: $DIMENSIONE bytes; medians of $GIRI alternating rounds (gawk: of $(( (GIRI + 2) / 3 )), in every third round)."
   echo
   echo "| workload | counts (exact, substring) | search | I/O floor | grep -F -c | rg -c -F | gawk | search ÷ floor | search ÷ grep | search ÷ rg | gawk ÷ search | peak RSS |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
