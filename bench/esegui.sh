@@ -126,7 +126,8 @@ for carico in "${CARICHI[@]}"; do
         pavimento) t_pavimento+=("$(cronometra pavimento)") ;;
         grep) t_grep+=("$(cronometra con_grep "$testo")") ;;
         rg) t_rg+=("$(cronometra con_rg "$testo")") ;;
-        awk) (( giro % 3 == 0 )) && t_awk+=("$(cronometra con_awk "$testo")") ;;
+        awk)
+          if (( giro % 3 == 0 )); then t_awk+=("$(cronometra con_awk "$testo")"); fi ;;
       esac
     done
   done
