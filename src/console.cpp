@@ -76,3 +76,12 @@ char chiedi_si_no() {
     if (c == 's' || c == 'n') return c;
   }
 }
+
+void apri_documento(const std::string& nome_file) {
+  std::fflush(stdout);
+  if (apri_nel_visualizzatore(nome_file)) return;
+  scrivi(
+      "\n\n\tImpossibile aprire indexs.html nel visualizzatore "
+      "predefinito.\n\n\t");
+  pausa();
+}

@@ -159,8 +159,7 @@ bool leggi_ingresso(std::string& dati, bool per_tasto) {
   return true;
 }
 
-void apri_documento(const std::string& nome_file) {
-  std::fflush(stdout);
+bool apri_nel_visualizzatore(const std::string& nome_file) {
   std::error_code errore;
   std::string percorso = std::filesystem::absolute(nome_file, errore).string();
   bool aperto = false;
@@ -188,10 +187,5 @@ void apri_documento(const std::string& nome_file) {
     }
     posix_spawn_file_actions_destroy(&azioni);
   }
-  if (!aperto) {
-    scrivi(
-        "\n\n\tImpossibile aprire indexs.html nel visualizzatore "
-        "predefinito.\n\n\t");
-    pausa();
-  }
+  return aperto;
 }

@@ -208,8 +208,7 @@ bool leggi_ingresso(std::string& dati, bool per_tasto) {
   return true;
 }
 
-void apri_documento(const std::string& nome_file) {
-  std::fflush(stdout);
+bool apri_nel_visualizzatore(const std::string& nome_file) {
   bool aperto = false;
   std::wstring nome = in_utf16(nome_file);
   DWORD n = GetFullPathNameW(nome.c_str(), 0, nullptr, nullptr);
@@ -230,10 +229,5 @@ void apri_documento(const std::string& nome_file) {
       aperto = reinterpret_cast<INT_PTR>(esito) > 32;
     }
   }
-  if (!aperto) {
-    scrivi(
-        "\n\n\tImpossibile aprire indexs.html nel visualizzatore "
-        "predefinito.\n\n\t");
-    pausa();
-  }
+  return aperto;
 }

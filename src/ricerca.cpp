@@ -101,8 +101,7 @@ bool passo_ricerca() {
       pausa();
       return false;
     case Apertura::illeggibile:
-      scrivi("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\n\n\t");
-      pausa();
+      segnala_stringhe_illeggibili();
       return false;
   }
   std::string testo;

@@ -40,8 +40,7 @@ bool passo_inserimento() {
     case Apertura::mancante:
       return dialogo_creazione();
     case Apertura::illeggibile:
-      scrivi("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\n\n\t");
-      pausa();
+      segnala_stringhe_illeggibili();
       return false;
   }
   std::uint64_t dimensione = dimensione_file(file);
@@ -67,6 +66,11 @@ bool passo_inserimento() {
 }
 
 }  // namespace
+
+void segnala_stringhe_illeggibili() {
+  scrivi("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\n\n\t");
+  pausa();
+}
 
 void inserisci_stringa() {
   while (passo_inserimento()) {
