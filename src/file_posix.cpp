@@ -3,12 +3,14 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "file.h"
 
@@ -168,4 +170,19 @@ bool FileAtomico::pubblica() {
 
 void rimuovi_temporaneo_dopo_segnale() {
   if (temporaneo_attivo) unlink(temporaneo_pendente);
+}
+
+std::thread avvia_filo(std::function<void()> lavoro) {
+  // The new thread starts with the signal mask of the one creating it.
+  sigset_t tutti, prima;
+  sigfillset(&tutti);
+  pthread_sigmask(SIG_BLOCK, &tutti, &prima);
+  try {
+    std::thread filo(std::move(lavoro));
+    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+    return filo;
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+    throw;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -12,15 +13,21 @@
 
 Report::Report(Destinazione& destinazione)
     : destinazione_(destinazione),
-      buffer_(std::make_unique_for_overwrite<char[]>(kCapienza)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(kCapienza)),
+      in_scrittura_(std::make_unique_for_overwrite<char[]>(kCapienza)) {}
+
+Report::~Report() { destinazione_.completa(); }
 
 void Report::scrivi(std::string_view markup) {
-  if (markup.size() > kCapienza - usati_) {
+  // Markup longer than the free room goes through the buffer in pieces:
+  // the destination may read the bytes after scrivi() returns, and only
+  // the buffers are sure to outlive that.
+  while (markup.size() > kCapienza - usati_) {
+    const std::size_t pezzo = kCapienza - usati_;
+    std::memcpy(buffer_.get() + usati_, markup.data(), pezzo);
+    usati_ += pezzo;
+    markup.remove_prefix(pezzo);
     scarica();
-    if (markup.size() > kCapienza) {  // more than the buffer holds
-      if (ok_) ok_ = destinazione_.scrivi(markup.data(), markup.size());
-      return;
-    }
   }
   if (!markup.empty())
     std::memcpy(buffer_.get() + usati_, markup.data(), markup.size());
@@ -53,13 +60,20 @@ char* Report::riserva(std::size_t n) {
   return buffer_.get() + usati_;
 }
 
+// Hands the full buffer over and goes on in the other one, which the
+// destination has finished with once scrivi() returns.
 void Report::scarica() {
-  if (ok_ && usati_ > 0) ok_ = destinazione_.scrivi(buffer_.get(), usati_);
+  if (usati_ == 0) return;
+  if (ok_) {
+    ok_ = destinazione_.scrivi(buffer_.get(), usati_);
+    std::swap(buffer_, in_scrittura_);
+  }
   usati_ = 0;
 }
 
 bool Report::termina() {
   scarica();
+  if (!destinazione_.completa()) ok_ = false;
   return ok_;
 }
 

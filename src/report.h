@@ -19,8 +19,12 @@ inline constexpr const char* INDIRIZZO_BLOG = "https://dorvikap.example.org/";
 class Destinazione {
  public:
   virtual ~Destinazione() = default;
-  // Writes all n bytes or returns false.
+  // Writes all n bytes or returns false. A destination may go on reading
+  // the bytes after it returns, until its next scrivi() or completa() has
+  // returned; until then the caller leaves them as they are.
   virtual bool scrivi(const char* dati, std::size_t n) = 0;
+  // Waits until every byte given is written; false if any write failed.
+  virtual bool completa() { return true; }
 };
 
 class DestinazioneMemoria : public Destinazione {
@@ -32,15 +36,17 @@ class DestinazioneMemoria : public Destinazione {
   std::string testo;
 };
 
-// Buffered writer of the report: one buffer, written out about a MiB at a
-// time. After the first failed write it writes nothing more and ok() stays
-// false.
+// Buffered writer of the report, written out about a MiB at a time. It
+// fills one buffer while the destination may still be writing the other.
+// After the first failed write it writes nothing more and ok() stays false.
 class Report {
  public:
   // The most room riserva() can give at once.
   static constexpr std::size_t kRiservaMassima = 128 * 1024;
 
   explicit Report(Destinazione& destinazione);
+  // Waits for the destination, which may still be reading a buffer.
+  ~Report();
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
@@ -66,7 +72,8 @@ class Report {
   void scarica();
 
   Destinazione& destinazione_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;       // the one being filled
+  std::unique_ptr<char[]> in_scrittura_;  // the one last handed over
   std::size_t usati_ = 0;
   bool ok_ = true;
 };

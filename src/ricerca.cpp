@@ -11,6 +11,7 @@
 #include "menu.h"
 #include "report.h"
 #include "scansione.h"
+#include "scrittore.h"
 #include "stringhe.h"
 #include "testo.h"
 
@@ -68,7 +69,8 @@ Esito cerca(std::FILE* stringhe, const std::string& testo) {
   const std::uint64_t dimensione = dimensione_file(stringhe);
   Avanzamento avanzamento = avanzamento_su_console(2 * dimensione);
   FileAtomico file(NOME_REPORT);
-  DestinazioneFile destinazione(file);
+  DestinazioneFile su_file(file);
+  ScrittoreInParallelo destinazione(su_file);
   Report report(destinazione);
   scrivi_testa(report, testo);
   Scansione scansione(testo, [&report](std::string_view parola) {

@@ -1,0 +1,70 @@
+#include "scrittore.h"
+
+#include <system_error>
+
+#include "file.h"
+
+ScrittoreInParallelo::ScrittoreInParallelo(Destinazione& destinazione)
+    : destinazione_(destinazione) {
+  try {
+    filo_ = avvia_filo([this] { lavora(); });
+  } catch (const std::system_error&) {
+    // No thread (a process limit, say): scrivi() writes in place.
+  }
+}
+
+ScrittoreInParallelo::~ScrittoreInParallelo() {
+  if (!filo_.joinable()) return;
+  {
+    std::unique_lock lock(mutex_);
+    attendi(lock);
+    chiuso_ = true;
+  }
+  cambiato_.notify_all();
+  filo_.join();
+}
+
+void ScrittoreInParallelo::attendi(std::unique_lock<std::mutex>& lock) {
+  cambiato_.wait(lock, [this] { return !in_corso_; });
+}
+
+bool ScrittoreInParallelo::scrivi(const char* dati, std::size_t n) {
+  if (!filo_.joinable()) {
+    if (!fallito_ && !destinazione_.scrivi(dati, n)) fallito_ = true;
+    return !fallito_;
+  }
+  {
+    std::unique_lock lock(mutex_);
+    attendi(lock);
+    if (fallito_) return false;
+    dati_ = dati;
+    n_ = n;
+    in_corso_ = true;
+  }
+  cambiato_.notify_all();
+  return true;
+}
+
+bool ScrittoreInParallelo::completa() {
+  if (filo_.joinable()) {
+    std::unique_lock lock(mutex_);
+    attendi(lock);
+  }
+  return !fallito_ && destinazione_.completa();
+}
+
+void ScrittoreInParallelo::lavora() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    cambiato_.wait(lock, [this] { return in_corso_ || chiuso_; });
+    if (!in_corso_) return;
+    const char* dati = dati_;
+    const std::size_t n = n_;
+    lock.unlock();
+    const bool scritto = destinazione_.scrivi(dati, n);
+    lock.lock();
+    if (!scritto) fallito_ = true;
+    in_corso_ = false;
+    cambiato_.notify_all();
+  }
+}

@@ -1,0 +1,42 @@
+// Writing the report on a thread of its own.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+
+#include "report.h"
+
+// Passes the report's buffers on to another destination from a thread of
+// its own, so that the next buffer is filled while the last is written: on
+// a large report the system's copy of the bytes costs as much as making
+// them. One write at a time is under way; scrivi() waits for the one
+// before. Where no thread can be started, it writes on the caller's.
+class ScrittoreInParallelo : public Destinazione {
+ public:
+  explicit ScrittoreInParallelo(Destinazione& destinazione);
+  // Waits for the write under way.
+  ~ScrittoreInParallelo() override;
+  ScrittoreInParallelo(const ScrittoreInParallelo&) = delete;
+  ScrittoreInParallelo& operator=(const ScrittoreInParallelo&) = delete;
+
+  // Once a write has failed, the ones after it are not attempted.
+  bool scrivi(const char* dati, std::size_t n) override;
+  bool completa() override;
+
+ private:
+  void lavora();
+  // Waits until no write is under way; the lock is held.
+  void attendi(std::unique_lock<std::mutex>& lock);
+
+  Destinazione& destinazione_;
+  std::mutex mutex_;
+  std::condition_variable cambiato_;
+  const char* dati_ = nullptr;
+  std::size_t n_ = 0;
+  bool in_corso_ = false;  // dati_ is handed over and not yet written
+  bool fallito_ = false;
+  bool chiuso_ = false;    // the thread must end
+  std::thread filo_;
+};

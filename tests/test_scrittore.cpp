@@ -1,0 +1,123 @@
+// The report written on a thread of its own: the same bytes in the same
+// order as when written in place, each buffer left alone while it is being
+// written, and a failed write ending the writing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "file.h"
+#include "report.h"
+#include "scrittore.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
+namespace {
+
+// Writes slowly, and notes when the bytes it was given change while it
+// reads them: the report may refill a buffer only once it is written.
+struct Lenta : Destinazione {
+  std::string testo;
+  int cambiati = 0;
+  int scritture = 0;
+  int fallisce = -1;  // the write (from 0) that fails; none if negative
+  bool scrivi(const char* dati, std::size_t n) override {
+    const std::string prima(dati, n);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (std::string_view(dati, n) != prima) ++cambiati;
+    if (scritture++ == fallisce) return false;
+    testo += prima;
+    return true;
+  }
+};
+
+// A mix of markup and values, some far longer than the report's buffers,
+// about 12 MiB in all.
+void scrivi_di_tutto(Report& report) {
+  std::mt19937 caso(7);
+  for (int i = 0; report.ok() && i < 3000; ++i) {
+    std::string pezzo(1 + caso() % 6000, static_cast<char>('a' + i % 26));
+    if (i % 500 == 0) pezzo.assign(3 << 20 >> (i % 3), 'M');
+    if (i % 2 == 0)
+      report.scrivi(pezzo);
+    else
+      report.scrivi_valore(pezzo + "<&>" + "\xC3\xA8");
+  }
+}
+
+std::string scritto_sul_posto() {
+  DestinazioneMemoria memoria;
+  Report report(memoria);
+  scrivi_di_tutto(report);
+  EXPECT_TRUE(report.termina());
+  return memoria.testo;
+}
+
+TEST(ScrittoreInParallelo, SameBytesInOrderAndNoBufferRefilledEarly) {
+  Lenta lenta;
+  {
+    ScrittoreInParallelo scrittore(lenta);
+    Report report(scrittore);
+    scrivi_di_tutto(report);
+    ASSERT_TRUE(report.termina());
+  }
+  EXPECT_GT(lenta.scritture, 10);
+  EXPECT_EQ(lenta.cambiati, 0);
+  EXPECT_TRUE(lenta.testo == scritto_sul_posto());
+}
+
+TEST(ScrittoreInParallelo, FailedWriteIsTheLastTried) {
+  Lenta lenta;
+  lenta.fallisce = 2;
+  {
+    ScrittoreInParallelo scrittore(lenta);
+    Report report(scrittore);
+    scrivi_di_tutto(report);
+    EXPECT_FALSE(report.termina());
+    EXPECT_FALSE(report.ok());
+  }
+  EXPECT_EQ(lenta.scritture, 3);
+  EXPECT_EQ(lenta.cambiati, 0);
+  const std::string intero = scritto_sul_posto();
+  ASSERT_GT(lenta.testo.size(), 0u);
+  EXPECT_TRUE(intero.compare(0, lenta.testo.size(), lenta.testo) == 0);
+}
+
+// A report dropped halfway (an error elsewhere) waits for the write of its
+// buffer before freeing it.
+TEST(ScrittoreInParallelo, ReportDroppedMidWriteWaitsForIt) {
+  Lenta lenta;
+  {
+    ScrittoreInParallelo scrittore(lenta);
+    Report report(scrittore);
+    report.scrivi(std::string(3 << 19, 'x'));  // one buffer handed over
+  }
+  EXPECT_EQ(lenta.cambiati, 0);
+  EXPECT_EQ(lenta.scritture, 1);
+  EXPECT_EQ(lenta.testo.find_first_not_of('x'), std::string::npos);
+}
+
+#ifndef _WIN32
+// The program's signal handlers put the terminal back; they must run on the
+// main thread, never on a helper thread.
+TEST(AvviaFilo, ThreadStartsWithEverySignalBlockedAndCallerUnchanged) {
+  sigset_t prima, dopo, nel_filo;
+  pthread_sigmask(SIG_SETMASK, nullptr, &prima);
+  std::thread filo = avvia_filo(
+      [&nel_filo] { pthread_sigmask(SIG_SETMASK, nullptr, &nel_filo); });
+  filo.join();
+  pthread_sigmask(SIG_SETMASK, nullptr, &dopo);
+  for (int segnale : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) {
+    EXPECT_TRUE(sigismember(&nel_filo, segnale)) << segnale;
+    EXPECT_EQ(sigismember(&dopo, segnale), sigismember(&prima, segnale))
+        << segnale;
+  }
+}
+#endif
+
+}  // namespace
