@@ -5,7 +5,8 @@
 # Builds the program and the benchmark tools in build-bench/, writes the
 # strings files into a temporary directory on /dev/shm (removed at the end),
 # prints the results as Markdown tables and keeps them in
-# build-bench/risultati.md. Not part of the test run.
+# build-bench/risultati.md, with every time taken in build-bench/campioni.txt.
+# Not part of the test run.
 set -euo pipefail
 
 RADICE=$(cd "$(dirname "$0")/.." && pwd)
@@ -98,6 +99,8 @@ declare -A DESCRIZIONE=(
 
 cd "$CARTELLA/256"
 RISULTATI="$COSTRUZIONE/risultati.md"
+CAMPIONI="$COSTRUZIONE/campioni.txt"
+: >"$CAMPIONI"
 declare -A MED
 : >"$CARTELLA/vuoto.txt"
 
@@ -131,6 +134,11 @@ for carico in "${CARICHI[@]}"; do
       esac
     done
   done
+  # Every time taken, in microseconds, to look at the spread.
+  {
+    echo "$carico ricerca ${t_ricerca[*]}"
+    echo "$carico pavimento ${t_pavimento[*]}"
+  } >>"$CAMPIONI"
   MED[$carico,ricerca]=$(mediana "${t_ricerca[@]}")
   MED[$carico,pavimento]=$(mediana "${t_pavimento[@]}")
   MED[$carico,grep]=$(mediana "${t_grep[@]}")

@@ -73,21 +73,33 @@ void deponi(char* o, __m128i v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
 }
 
-// One bit for each of the 16 bytes that may not be plain: those below
-// 0x40 other than the space, and those above 0x7F (negative when signed).
-// Letters, the bulk of any word list, never are.
-std::uint64_t forse_speciali(const unsigned char* p) {
-  const __m128i v = carica(p);
-  const __m128i bassi = _mm_cmplt_epi8(v, _mm_set1_epi8(0x40));
-  const __m128i spazi = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_andnot_si128(spazi, bassi)));
-}
-
-// The same for 64 bytes.
+// Bytes that may not be plain, one bit each: those below 0x40 other than
+// the space, and those above 0x7F (negative when signed). Letters, the bulk
+// of any word list, never are; nor are the two bytes of a two-byte UTF-8
+// sequence (C2 to DF, then 80 to BF), which hold the letters of most
+// languages other than English, Italian's accented vowels among them.
 std::uint64_t forse_speciali_64(const unsigned char* p) {
-  return forse_speciali(p) | forse_speciali(p + 16) << 16 |
-         forse_speciali(p + 32) << 32 | forse_speciali(p + 48) << 48;
+  std::uint64_t forse = 0, inizi = 0, seguiti = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = carica(p + 16 * k);
+    const __m128i bassi = _mm_cmplt_epi8(v, _mm_set1_epi8(0x40));
+    const __m128i spazi = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+    // Signed, 80 to BF are -128 to -65 and C2 to DF are -62 to -33.
+    const __m128i seguito = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+    const __m128i inizio =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)),
+                      _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));
+    auto bit = [k](__m128i m) {
+      return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))}
+             << (16 * k);
+    };
+    forse |= bit(_mm_andnot_si128(spazi, bassi));
+    inizi |= bit(inizio);
+    seguiti |= bit(seguito);
+  }
+  // A sequence cut by the group's end is left to the careful path.
+  const std::uint64_t coppie = inizi & (seguiti >> 1);
+  return forse & ~(coppie | coppie << 1);
 }
 
 // Copies n bytes, 16 at a time; up to 31 bytes past either end may be

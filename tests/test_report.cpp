@@ -179,7 +179,8 @@ TEST(Elenco, VectorAndPlainLoopAgreeOnRandomFiles) {
       "a",      "b",        "z",  " ",    "\n",   "\n", "\r\n", "\r",
       "&",      "<",        ">",  "\"",   "'",    "\t",  "7",    std::string(1, '\0'),
       "\xC3\xA8", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE8", "\xC3", "\x80",
-      "\xFF",   "\xED\xA0\x80", "abcdefghijklmnopqrstuvwxyzabcdefghij"};
+      "\xFF",   "\xED\xA0\x80", "abcdefghijklmnopqrstuvwxyzabcdefghij",
+      "\xC1\x81", "\xC2\x80", "\xDF\xBF", "\xDF", "\xBF", "\xC0"};
   for (int prova = 0; prova < 400; ++prova) {
     std::string contenuto;
     std::size_t pezzi = caso() % (prova % 10 == 0 ? 6000 : 600);
