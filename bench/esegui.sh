@@ -64,6 +64,13 @@ mediana() {  # of the numbers given, one per argument
     END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+minimo() { printf '%s\n' "$@" | sort -n | head -n 1; }
+# How many of the times given are over twice the fastest of them.
+lenti() {
+  printf '%s\n' "$@" | sort -n |
+    awk 'NR == 1 { m = $1 } $1 > 2 * m { n++ } END { print n + 0 }'
+}
+
 secondi() { awk -v u="$1" 'BEGIN { printf "%.3f s", u / 1e6 }'; }
 rapporto() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
@@ -72,6 +79,11 @@ mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
 # search, leave.
 cerca() { printf 'R%s\nnnE' "$1" | "$PROGRAMMA"; }
 pavimento() { sh -c 'cat stringhe.txt >/dev/null; cat indexs.html > copy.html'; }
+# The same, but keeping the old copy until the new one is whole, as the
+# program keeps the old report: a new file, then renamed over the old.
+pavimento_atomico() {
+  sh -c 'cat stringhe.txt >/dev/null; cat indexs.html > .copia.tmp; mv .copia.tmp copia_atomica.html'
+}
 con_grep() { grep -F -c -- "$1" stringhe.txt; }
 con_rg() { rg -c -F -- "$1" stringhe.txt; }
 con_awk() { gawk -v testo="$1" -f "$AWK_PROGRAMMA" stringhe.txt; }
@@ -101,7 +113,7 @@ cd "$CARTELLA/256"
 RISULTATI="$COSTRUZIONE/risultati.md"
 CAMPIONI="$COSTRUZIONE/campioni.txt"
 : >"$CAMPIONI"
-declare -A MED
+declare -A MED MIN LENTI
 : >"$CARTELLA/vuoto.txt"
 
 for carico in "${CARICHI[@]}"; do
@@ -118,8 +130,8 @@ for carico in "${CARICHI[@]}"; do
     echo "Conteggi diversi: ricerca $conti_ricerca, awk $conti_awk" >&2
     exit 1
   fi
-  declare -a t_ricerca=() t_pavimento=() t_grep=() t_rg=() t_awk=()
-  comandi=(ricerca pavimento grep rg awk)
+  declare -a t_ricerca=() t_pavimento=() t_atomico=() t_grep=() t_rg=() t_awk=()
+  comandi=(ricerca pavimento atomico grep rg awk)
   for ((giro = 0; giro < GIRI; giro++)); do
     # Each round starts with a different command, so none is always first.
     for ((k = 0; k < ${#comandi[@]}; k++)); do
@@ -127,6 +139,7 @@ for carico in "${CARICHI[@]}"; do
       case $c in
         ricerca) t_ricerca+=("$(cronometra cerca "$testo")") ;;
         pavimento) t_pavimento+=("$(cronometra pavimento)") ;;
+        atomico) t_atomico+=("$(cronometra pavimento_atomico)") ;;
         grep) t_grep+=("$(cronometra con_grep "$testo")") ;;
         rg) t_rg+=("$(cronometra con_rg "$testo")") ;;
         awk)
@@ -138,8 +151,15 @@ for carico in "${CARICHI[@]}"; do
   {
     echo "$carico ricerca ${t_ricerca[*]}"
     echo "$carico pavimento ${t_pavimento[*]}"
+    echo "$carico pavimento_atomico ${t_atomico[*]}"
   } >>"$CAMPIONI"
   MED[$carico,ricerca]=$(mediana "${t_ricerca[@]}")
+  MIN[$carico,ricerca]=$(minimo "${t_ricerca[@]}")
+  MIN[$carico,pavimento]=$(minimo "${t_pavimento[@]}")
+  LENTI[$carico,ricerca]=$(lenti "${t_ricerca[@]}")
+  LENTI[$carico,pavimento]=$(lenti "${t_pavimento[@]}")
+  MED[$carico,atomico]=$(mediana "${t_atomico[@]}")
+  LENTI[$carico,atomico]=$(lenti "${t_atomico[@]}")
   MED[$carico,pavimento]=$(mediana "${t_pavimento[@]}")
   MED[$carico,grep]=$(mediana "${t_grep[@]}")
   MED[$carico,rg]=$(mediana "${t_rg[@]}")
@@ -147,9 +167,9 @@ for carico in "${CARICHI[@]}"; do
   MED[$carico,conti]=$conti_ricerca
   MED[$carico,report]=$(stat -c %s indexs.html)
   MED[$carico,rss]=$(picco_rss "$testo")
-  unset t_ricerca t_pavimento t_grep t_rg t_awk
+  unset t_ricerca t_pavimento t_atomico t_grep t_rg t_awk
 done
-rm -f copy.html
+rm -f copy.html copia_atomica.html
 
 # grep and rg on an empty file: their start-up, taken off their scan time.
 declare -a v_grep=() v_rg=()
@@ -202,6 +222,15 @@ rm -rf "$CARTELLA/1024"
       "$(rapporto "$r" "${MED[$carico,rg]}") |" \
       "$(rapporto "${MED[$carico,awk]}" "$r") |" \
       "$(mib "${MED[$carico,rss]}") |"
+  done
+  echo
+  echo "The spread, and the floor that keeps the old copy until the new one is whole (written to a new file, then renamed over the old, as the program does with the report):"
+  echo
+  for carico in "${CARICHI[@]}"; do
+    echo "- \`${TESTO[$carico]}\`: fastest search ÷ fastest floor $(secondi "${MIN[$carico,ricerca]}") ÷ $(secondi "${MIN[$carico,pavimento]}") =" \
+      "$(rapporto "${MIN[$carico,ricerca]}" "${MIN[$carico,pavimento]}");" \
+      "that floor's median $(secondi "${MED[$carico,atomico]}"), search ÷ it $(rapporto "${MED[$carico,ricerca]}" "${MED[$carico,atomico]}");" \
+      "rounds over twice their fastest: search ${LENTI[$carico,ricerca]}, floor ${LENTI[$carico,pavimento]}, that floor ${LENTI[$carico,atomico]} of $GIRI."
   done
   echo
   echo "Scan alone: the word scan's microbenchmark against grep and rg (their time minus their time on an empty file: $(secondi "$AVVIO_GREP"), $(secondi "$AVVIO_RG")), in MB/s (10^6 bytes):"
