@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 #include <cwchar>
 #include <fcntl.h>
 #include <io.h>
+#include <utility>
 
 #include "file.h"
 #include "utf16_win32.h"
