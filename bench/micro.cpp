@@ -42,8 +42,8 @@ void scansione(benchmark::State& stato, const char* testo) {
   const std::string& d = dati();
   std::uint64_t trovate = 0;
   for (auto _ : stato) {
-    Scansione s(testo, [&trovate](std::string_view parola) {
-      trovate += parola.size();
+    Scansione s(testo, [&trovate](const ParolaTrovata& parola) {
+      trovate += parola.lunghezza;
     });
     for (std::size_t i = 0; i < d.size(); i += kBlocco)
       s.blocco(d.data() + i, std::min(kBlocco, d.size() - i));

@@ -64,6 +64,9 @@ constexpr std::string_view sostituto_ascii(unsigned char b) {
 // loads (a group of 64, 32 past a segment, 4 past a UTF-8 lead) stay inside
 // the block.
 constexpr std::size_t kCoda = 104;
+// The fast loop may run past its limit by the rest of a group of 64 and a
+// UTF-8 sequence, and its stores reach up to 31 bytes past its output.
+static_assert(kMargine >= (64 + 3) * kMassimoPerByte + 32 + kApriRiga.size());
 
 __m128i carica(const unsigned char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -311,9 +314,10 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
         if (i >= fine_fetta) break;
       }
 #endif
-      while (i < n && kSemplici.semplice[p[i]])
+      // Plain bytes only up to the slice's end: its room is all there is.
+      while (i < fine_fetta && kSemplici.semplice[p[i]])
         *o++ = static_cast<char>(p[i++]);
-      if (i == n) break;
+      if (i == fine_fetta) break;
       if (!speciale(p, i, n, o, ultimo)) {
         fermo = true;
         break;

@@ -13,12 +13,32 @@
 
 enum class Apertura { riuscita, mancante, illeggibile };
 
-// Opens a file for reading in binary mode. A file that exists but cannot be
-// read (no permission, a directory) is told apart from a missing one.
-Apertura apri_in_lettura(const char* nome, std::FILE** file);
+// A regular file open for reading, read at offsets the caller gives: the
+// passes of one search over it, and the look back at a long word, share
+// one handle and never move each other's place.
+class FileLettura {
+ public:
+  FileLettura() = default;
+  ~FileLettura();
+  FileLettura(const FileLettura&) = delete;
+  FileLettura& operator=(const FileLettura&) = delete;
 
-// Size in bytes of an open file.
-std::uint64_t dimensione_file(std::FILE* file);
+  // A file that exists but cannot be read (no permission, a directory, or
+  // not a regular file: a FIFO, a device, a socket) is told apart from a
+  // missing one, at once: nothing is waited on.
+  Apertura apri(const char* nome);
+  // The size in bytes the file had when it was opened.
+  std::uint64_t dimensione() const { return dimensione_; }
+  void chiudi();
+  // Reads exactly n bytes from `posizione`; false on a read error or when
+  // the file ends before them (it was cut short meanwhile).
+  bool leggi(std::uint64_t posizione, char* dati, std::size_t n);
+
+ private:
+  static constexpr std::intptr_t kChiuso = -1;
+  std::intptr_t maniglia_ = kChiuso;
+  std::uint64_t dimensione_ = 0;
+};
 
 // Creates an empty file; never touches one that already exists.
 bool crea_file_vuoto(const char* nome);

@@ -38,27 +38,40 @@ bool chiudi(int fd) { return close(fd) == 0 || errno == EINTR; }
 
 }  // namespace
 
-Apertura apri_in_lettura(const char* nome, std::FILE** file) {
-  *file = nullptr;
-  int fd = open(nome, O_RDONLY | O_CLOEXEC);
+Apertura FileLettura::apri(const char* nome) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  int fd = open(nome, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return errno == ENOENT ? Apertura::mancante : Apertura::illeggibile;
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
     close(fd);
     return Apertura::illeggibile;
   }
-  *file = fdopen(fd, "rb");
-  if (*file == nullptr) {
-    close(fd);
-    return Apertura::illeggibile;
-  }
+  chiudi();
+  maniglia_ = fd;
+  dimensione_ = static_cast<std::uint64_t>(info.st_size);
   return Apertura::riuscita;
 }
 
-std::uint64_t dimensione_file(std::FILE* file) {
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return 0;
-  return static_cast<std::uint64_t>(info.st_size);
+FileLettura::~FileLettura() { chiudi(); }
+
+void FileLettura::chiudi() {
+  if (maniglia_ != kChiuso) close(static_cast<int>(maniglia_));
+  maniglia_ = kChiuso;
+}
+
+bool FileLettura::leggi(std::uint64_t posizione, char* dati, std::size_t n) {
+  if (maniglia_ == kChiuso) return false;
+  while (n > 0) {
+    ssize_t letti =
+        pread(static_cast<int>(maniglia_), dati, n, static_cast<off_t>(posizione));
+    if (letti < 0 && errno == EINTR) continue;
+    if (letti <= 0) return false;
+    dati += letti;
+    n -= static_cast<std::size_t>(letti);
+    posizione += static_cast<std::uint64_t>(letti);
+  }
+  return true;
 }
 
 bool crea_file_vuoto(const char* nome) {
@@ -70,10 +83,12 @@ bool crea_file_vuoto(const char* nome) {
 bool aggiungi_riga(const char* nome, std::string_view riga) {
   // Read access is only needed to look at the last byte.
   bool leggibile = true;
-  int fd = open(nome, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // O_NONBLOCK: a FIFO in the file's place is refused below, not waited on.
+  const int modi = O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = open(nome, O_RDWR | modi, 0666);
   if (fd < 0 && errno == EACCES) {
     leggibile = false;
-    fd = open(nome, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd = open(nome, O_WRONLY | modi, 0666);
   }
   if (fd < 0) return false;
 

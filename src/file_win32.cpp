@@ -58,39 +58,54 @@ constexpr std::uint64_t kByteDelBlocco = std::uint64_t{1} << 62;
 
 }  // namespace
 
-Apertura apri_in_lettura(const char* nome, std::FILE** file) {
-  *file = nullptr;
+Apertura FileLettura::apri(const char* nome) {
   // A directory cannot be opened this way either: it reads as unreadable.
-  HANDLE maniglia = CreateFileW(in_utf16(nome).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Sharing delete lets an editor replace the file while a search reads
+  // it; the search goes on reading the file it opened.
+  HANDLE maniglia = CreateFileW(
+      in_utf16(nome).c_str(), GENERIC_READ,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (maniglia == INVALID_HANDLE_VALUE) {
     DWORD errore = GetLastError();
     return errore == ERROR_FILE_NOT_FOUND || errore == ERROR_PATH_NOT_FOUND
                ? Apertura::mancante
                : Apertura::illeggibile;
   }
-  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(maniglia),
-                           _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
+  LARGE_INTEGER dimensione;
+  if (GetFileType(maniglia) != FILE_TYPE_DISK ||
+      !GetFileSizeEx(maniglia, &dimensione) || dimensione.QuadPart < 0) {
     CloseHandle(maniglia);
     return Apertura::illeggibile;
   }
-  *file = _fdopen(fd, "rb");
-  if (*file == nullptr) {
-    _close(fd);
-    return Apertura::illeggibile;
-  }
+  chiudi();
+  maniglia_ = reinterpret_cast<std::intptr_t>(maniglia);
+  dimensione_ = static_cast<std::uint64_t>(dimensione.QuadPart);
   return Apertura::riuscita;
 }
 
-std::uint64_t dimensione_file(std::FILE* file) {
-  LARGE_INTEGER dimensione;
-  HANDLE maniglia = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (maniglia == INVALID_HANDLE_VALUE ||
-      !GetFileSizeEx(maniglia, &dimensione) || dimensione.QuadPart < 0)
-    return 0;
-  return static_cast<std::uint64_t>(dimensione.QuadPart);
+FileLettura::~FileLettura() { chiudi(); }
+
+void FileLettura::chiudi() {
+  if (maniglia_ != kChiuso) CloseHandle(reinterpret_cast<HANDLE>(maniglia_));
+  maniglia_ = kChiuso;
+}
+
+bool FileLettura::leggi(std::uint64_t posizione, char* dati, std::size_t n) {
+  if (maniglia_ == kChiuso) return false;
+  while (n > 0) {
+    DWORD parte = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    DWORD letti = 0;
+    OVERLAPPED dove = alla_posizione(posizione);
+    if (!ReadFile(reinterpret_cast<HANDLE>(maniglia_), dati, parte, &letti,
+                  &dove) ||
+        letti == 0)
+      return false;
+    dati += letti;
+    n -= letti;
+    posizione += letti;
+  }
+  return true;
 }
 
 bool crea_file_vuoto(const char* nome) {

@@ -1,6 +1,9 @@
 #include "report.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -19,6 +22,7 @@ Report::Report(Destinazione& destinazione)
 Report::~Report() { destinazione_.completa(); }
 
 void Report::scrivi(std::string_view markup) {
+  riservati_ = 0;  // room reserved before is not to be used after this
   // Markup longer than the free room goes through the buffer in pieces:
   // the destination may read the bytes after scrivi() returns, and only
   // the buffers are sure to outlive that.
@@ -56,13 +60,24 @@ void Report::scrivi_valore(std::string_view valore) {
 }
 
 char* Report::riserva(std::size_t n) {
+  if (n > kRiservaMassima) riserva_superata(n);
   if (kCapienza - usati_ < n) scarica();
+  riservati_ = n;
   return buffer_.get() + usati_;
+}
+
+void Report::riserva_superata(std::size_t n) const {
+  std::fprintf(stderr,
+               "ricerca: errore interno: %zu byte scritti nel buffer del "
+               "report, %zu riservati\n",
+               n, riservati_);
+  std::abort();
 }
 
 // Hands the full buffer over and goes on in the other one, which the
 // destination has finished with once scrivi() returns.
 void Report::scarica() {
+  riservati_ = 0;  // the room reserved was in the buffer handed over
   if (usati_ == 0) return;
   if (ok_) {
     ok_ = destinazione_.scrivi(buffer_.get(), usati_);
@@ -156,47 +171,83 @@ void scrivi_chiusura(Report& r) {
   r.scrivi("\n\t</table>\n\t</center>\n\t</body>\n</html>");
 }
 
-bool copia_contenuto(Report& report, const Letti& letti) {
-  std::FILE* file;
-  if (apri_in_lettura(NOME_STRINGHE, &file) != Apertura::riuscita) return false;
+bool scrivi_riga_trovata(Report& r, FileLettura& file, std::uint64_t inizio,
+                         std::uint64_t lunghezza) {
+  r.scrivi(
+      "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
+      "cursive;\">");
+  constexpr std::size_t kPezzo = 64 * 1024;
+  std::vector<char> buffer(kPezzo + 3);
+  auto continua = [&buffer](std::size_t i) {
+    return (static_cast<unsigned char>(buffer[i]) & 0xC0) == 0x80;
+  };
+  std::size_t riporto = 0;
+  while (lunghezza > 0) {
+    const auto n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPezzo, lunghezza));
+    if (!file.leggi(inizio, buffer.data() + riporto, n)) {
+      r.scrivi("</td></tr>");
+      return false;
+    }
+    inizio += n;
+    lunghezza -= n;
+    const std::size_t pronti = riporto + n;
+    // The word must come out as if escaped whole: while bytes follow, the
+    // piece ends before a byte that does not continue a UTF-8 sequence (or
+    // after three that do), and the bytes after the cut wait for the next.
+    std::size_t taglio = pronti;
+    if (lunghezza > 0 &&
+        !(continua(pronti - 1) && continua(pronti - 2) && continua(pronti - 3))) {
+      taglio = pronti - 1;
+      while (continua(taglio)) --taglio;
+    }
+    r.scrivi_valore(std::string_view(buffer.data(), taglio));
+    riporto = pronti - taglio;
+    std::memmove(buffer.data(), buffer.data() + taglio, riporto);
+  }
+  r.scrivi("</td></tr>");
+  return true;
+}
+
+bool copia_contenuto(Report& report, FileLettura& file,
+                     std::uint64_t dimensione, const Letti& letti) {
   constexpr std::size_t kBlocco = 256 * 1024;
   std::vector<char> buffer(kBlocco + 4);
   std::size_t riporto = 0;
   ElencoContenuto elenco(report);
-  bool letto = true;
-  std::uint64_t totale = 0;
-  for (;;) {
-    std::size_t n_letti = std::fread(buffer.data() + riporto, 1, kBlocco, file);
-    if (n_letti < kBlocco && std::ferror(file)) {
-      letto = false;
-      break;
-    }
-    totale += n_letti;
-    if (letti) letti(totale);
-    bool ultimo = n_letti < kBlocco;
+  for (std::uint64_t letti_fin_qui = 0;;) {
+    const auto n_letti = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kBlocco, dimensione - letti_fin_qui));
+    if (!file.leggi(letti_fin_qui, buffer.data() + riporto, n_letti))
+      return false;
+    letti_fin_qui += n_letti;
+    if (letti) letti(letti_fin_qui);
+    const bool ultimo = letti_fin_qui == dimensione;
     std::size_t n = riporto + n_letti;
     std::size_t usati = elenco.blocco(buffer.data(), n, ultimo);
     riporto = n - usati;
     std::memmove(buffer.data(), buffer.data() + usati, riporto);
-    if (ultimo || !report.ok()) break;
+    if (ultimo || !report.ok()) return true;
   }
-  std::fclose(file);
-  return letto;
 }
 
 bool scrivi_coda(Report& report, std::string_view testo, std::uint64_t esatte,
-                 std::uint64_t sottostringhe, const Letti& letti) {
+                 std::uint64_t sottostringhe, FileLettura& file,
+                 std::uint64_t dimensione, const Letti& letti) {
   scrivi_riepilogo(report, testo, esatte, sottostringhe);
-  bool letto = copia_contenuto(report, letti);
+  bool letto = copia_contenuto(report, file, dimensione, letti);
   scrivi_chiusura(report);
   return letto;
 }
 
 void visualizza_ultima_ricerca() {
-  std::FILE* file;
-  switch (apri_in_lettura(NOME_REPORT, &file)) {
+  Apertura apertura;
+  {
+    FileLettura file;  // closed before the viewer may want the file
+    apertura = file.apri(NOME_REPORT);
+  }
+  switch (apertura) {
     case Apertura::riuscita:
-      std::fclose(file);
       apri_documento(NOME_REPORT);
       return;
     case Apertura::mancante:

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "file.h"
 #include "vettori.h"
 
 inline constexpr const char* NOME_REPORT = "indexs.html";
@@ -43,6 +44,8 @@ class Report {
  public:
   // The most room riserva() can give at once.
   static constexpr std::size_t kRiservaMassima = 128 * 1024;
+  // A buffer filled to this many bytes is written out.
+  static constexpr std::size_t kSoglia = 1 << 20;
 
   explicit Report(Destinazione& destinazione);
   // Waits for the destination, which may still be reading a buffer.
@@ -57,7 +60,13 @@ class Report {
   // Room for n more bytes (n at most kRiservaMassima) at the end of the
   // buffer: the caller writes there, then tells usa() how many it wrote.
   char* riserva(std::size_t n);
-  void usa(std::size_t n) { usati_ += n; }
+  // Past the room reserved, bytes may have been written over memory that is
+  // not the buffer's: nothing is safe any more, so the program stops.
+  void usa(std::size_t n) {
+    if (n > riservati_) riserva_superata(n);
+    usati_ += n;
+    riservati_ -= n;
+  }
   // Writes the buffer out once it is full enough.
   void forse_scarica() {
     if (usati_ >= kSoglia) scarica();
@@ -67,14 +76,15 @@ class Report {
   bool ok() const { return ok_; }
 
  private:
-  static constexpr std::size_t kSoglia = 1 << 20;
   static constexpr std::size_t kCapienza = kSoglia + kRiservaMassima;
   void scarica();
+  [[noreturn]] void riserva_superata(std::size_t n) const;
 
   Destinazione& destinazione_;
   std::unique_ptr<char[]> buffer_;       // the one being filled
   std::unique_ptr<char[]> in_scrittura_;  // the one last handed over
   std::size_t usati_ = 0;
+  std::size_t riservati_ = 0;  // room the last riserva() gave, not yet used
   bool ok_ = true;
 };
 
@@ -82,6 +92,10 @@ class Report {
 void scrivi_testa(Report& report, std::string_view testo);
 // One row for a word that contains the search text.
 void scrivi_riga_trovata(Report& report, std::string_view parola);
+// The same row for a word too long to hold, read back from the strings
+// file: `lunghezza` bytes from `inizio`. False when they cannot be read.
+bool scrivi_riga_trovata(Report& report, FileLettura& file,
+                         std::uint64_t inizio, std::uint64_t lunghezza);
 // Both summaries, the content button and the opening of the hidden table.
 void scrivi_riepilogo(Report& report, std::string_view testo,
                       std::uint64_t esatte, std::uint64_t sottostringhe);
@@ -115,14 +129,17 @@ class ElencoContenuto {
 // read so far.
 using Letti = std::function<void(std::uint64_t letti)>;
 
-// Writes the content rows of the strings file into the report; false when
-// the file cannot be opened or read.
-bool copia_contenuto(Report& report, const Letti& letti = {});
+// Writes the content rows of the strings file, open in `file`, into the
+// report: its first `dimensione` bytes, the ones the scan counted, even if
+// the file has grown since. False when they cannot be read.
+bool copia_contenuto(Report& report, FileLettura& file,
+                     std::uint64_t dimensione, const Letti& letti = {});
 
 // Writes the whole tail of the report (summaries, listing, closing tags);
 // false when the listing could not be read.
 bool scrivi_coda(Report& report, std::string_view testo, std::uint64_t esatte,
-                 std::uint64_t sottostringhe, const Letti& letti = {});
+                 std::uint64_t sottostringhe, FileLettura& file,
+                 std::uint64_t dimensione, const Letti& letti = {});
 
 // Menu command "v": opens the last report, or says there is none.
 void visualizza_ultima_ricerca();

@@ -1,7 +1,7 @@
 #include "ricerca.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,19 +28,20 @@ class DestinazioneFile : public Destinazione {
   FileAtomico& file_;
 };
 
-// Feeds the whole file to the scan; false on a read error.
-bool scansiona_file(std::FILE* file, Scansione& scansione, const Letti& letti) {
+// Feeds the file's first `dimensione` bytes to the scan; false on a read
+// error or when the file was cut short meanwhile.
+bool scansiona_file(FileLettura& file, std::uint64_t dimensione,
+                    Scansione& scansione, const Letti& letti) {
   constexpr std::size_t kBlocco = 256 * 1024;
   std::vector<char> buffer(kBlocco);
-  std::uint64_t totale = 0;
-  for (;;) {
-    std::size_t n_letti = std::fread(buffer.data(), 1, kBlocco, file);
-    scansione.blocco(buffer.data(), n_letti);
-    totale += n_letti;
+  for (std::uint64_t totale = 0; totale < dimensione;) {
+    const auto n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kBlocco, dimensione - totale));
+    if (!file.leggi(totale, buffer.data(), n)) return false;
+    scansione.blocco(buffer.data(), n);
+    totale += n;
     letti(totale);
-    if (n_letti < kBlocco) break;
   }
-  if (std::ferror(file)) return false;
   scansione.fine();
   return true;
 }
@@ -63,29 +64,36 @@ struct Esito {
 };
 
 // Scans the strings file and writes the report beside indexs.html, putting
-// it in place only when it is complete.
-Esito cerca(std::FILE* stringhe, const std::string& testo) {
+// it in place only when it is complete. The counts, the hit rows and the
+// listing all come from the same open file and the same bytes: the size it
+// had when the search began.
+Esito cerca(FileLettura& stringhe, const std::string& testo) {
+  const std::uint64_t dimensione = stringhe.dimensione();
   // The file is read twice: once by the scan, once for the listing.
-  const std::uint64_t dimensione = dimensione_file(stringhe);
   Avanzamento avanzamento = avanzamento_su_console(2 * dimensione);
   FileAtomico file(NOME_REPORT);
   DestinazioneFile su_file(file);
   ScrittoreInParallelo destinazione(su_file);
   Report report(destinazione);
   scrivi_testa(report, testo);
-  Scansione scansione(testo, [&report](std::string_view parola) {
-    scrivi_riga_trovata(report, parola);
+  bool riletta = true;  // every long word read back
+  Scansione scansione(testo, [&](const ParolaTrovata& parola) {
+    if (!parola.testo.empty())
+      scrivi_riga_trovata(report, parola.testo);
+    else if (!scrivi_riga_trovata(report, stringhe, parola.inizio,
+                                  parola.lunghezza))
+      riletta = false;
   });
   Esito esito;
-  esito.letto = scansiona_file(stringhe, scansione, [&](std::uint64_t letti) {
-    avanzamento.aggiorna(letti);
-  });
-  std::fclose(stringhe);
+  esito.letto =
+      scansiona_file(stringhe, dimensione, scansione,
+                     [&](std::uint64_t letti) { avanzamento.aggiorna(letti); }) &&
+      riletta;
   if (!esito.letto) return esito;
   esito.esatte = scansione.esatte();
   esito.sottostringhe = scansione.sottostringhe();
   bool completo = scrivi_coda(
-      report, testo, esito.esatte, esito.sottostringhe,
+      report, testo, esito.esatte, esito.sottostringhe, stringhe, dimensione,
       [&](std::uint64_t letti) { avanzamento.aggiorna(dimensione + letti); });
   esito.pubblicato = report.termina() && completo && file.pubblica();
   return esito;  // and the progress line goes with `avanzamento`
@@ -94,8 +102,8 @@ Esito cerca(std::FILE* stringhe, const std::string& testo) {
 // One search; false when the user wants no other.
 bool passo_ricerca() {
   titolo();
-  std::FILE* stringhe;
-  switch (apri_in_lettura(NOME_STRINGHE, &stringhe)) {
+  FileLettura stringhe;
+  switch (stringhe.apri(NOME_STRINGHE)) {
     case Apertura::riuscita:
       break;
     case Apertura::mancante:
@@ -106,18 +114,13 @@ bool passo_ricerca() {
       segnala_stringhe_illeggibili();
       return false;
   }
-  std::string testo;
-  try {
-    scrivi(
-        "\n\n\tInserisci la stringa o la sottostringa da cercare e premi "
-        "invio : \n\n");
-    testo = leggi_testo();
-  } catch (...) {
-    std::fclose(stringhe);
-    throw;
-  }
+  scrivi(
+      "\n\n\tInserisci la stringa o la sottostringa da cercare e premi "
+      "invio : \n\n");
+  const std::string testo = leggi_testo();
 
   Esito esito = cerca(stringhe, testo);
+  stringhe.chiudi();
   if (!esito.letto) {
     scrivi("\n\n\tErrore durante la lettura del file stringhe.txt!!");
   } else {

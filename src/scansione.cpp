@@ -1,5 +1,6 @@
 #include "scansione.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -23,20 +24,23 @@ Scansione::Scansione(std::string testo, Trovata trovata, Variante variante)
     : testo_(std::move(testo)),
       trovata_(std::move(trovata)),
       cercatore_(testo_, variante),
-      testo_con_separatore_(testo_.find_first_of(" \n") != std::string::npos) {}
+      testo_con_separatore_(testo_.find_first_of(" \n") != std::string::npos),
+      // A word too long to hold is always longer than the text, even
+      // without a final CR: it can never be an exact match.
+      tenuta_(std::max(kParolaTenuta, testo_.size() + 1)) {}
 
-void Scansione::classifica(std::string_view parola) {
+void Scansione::classifica(std::string_view parola, std::uint64_t inizio) {
   if (parola.empty()) return;
   if (parola == testo_) {
     ++esatte_;
   } else if (parola.size() > testo_.size() &&
              ricerca_sottostringa(testo_, parola)) {
     ++sottostringhe_;
-    trovata_(parola);
+    trovata_({parola, inizio, parola.size()});
   }
 }
 
-void Scansione::esamina(const char* dati, std::size_t n) {
+void Scansione::esamina(const char* dati, std::size_t n, std::uint64_t base) {
   // Words hold no separators, so such a text is in none of them.
   if (testo_con_separatore_ || testo_.empty()) return;
   const char* fine = dati + n;
@@ -59,35 +63,106 @@ void Scansione::esamina(const char* dati, std::size_t n) {
       ++esatte_;
     } else {
       ++sottostringhe_;
-      trovata_(parola);
+      trovata_({parola, base + static_cast<std::uint64_t>(inizio - dati),
+                parola.size()});
     }
     da = dopo + 1;
   }
 }
 
+void Scansione::prosegui(const char* dati, std::size_t n) {
+  if (n == 0) return;
+  aperta_lunghezza_ += n;
+  if (!lunga_) {
+    aperta_.append(dati, n);
+    if (aperta_.size() <= tenuta_) return;
+    // From here on only the word's place and its last bytes are kept.
+    lunga_ = true;
+    lunga_trovata_ = false;
+    coda_.clear();
+    cerca_nella_lunga(aperta_);
+    std::string().swap(aperta_);
+    return;
+  }
+  cerca_nella_lunga(std::string_view(dati, n));
+}
+
+void Scansione::cerca_nella_lunga(std::string_view nuovi) {
+  finisce_con_cr_ = nuovi.back() == '\r';
+  if (lunga_trovata_ || testo_con_separatore_ || testo_.empty()) return;
+  // A final CR is looked at once the next byte says whether it is the
+  // word's or the line end's; until then it waits at the end of coda_.
+  const std::string_view cercabili =
+      nuovi.substr(0, nuovi.size() - (finisce_con_cr_ ? 1 : 0));
+  const std::size_t sovrapposti = testo_.size() - 1;
+  // coda_ holds the last bytes before these (and a CR that is the word's
+  // now that bytes follow it): an occurrence may start there.
+  std::string giunta = coda_;
+  giunta.append(cercabili.substr(0, std::min(cercabili.size(), sovrapposti)));
+  if (ricerca_sottostringa(testo_, giunta) ||
+      ricerca_sottostringa(testo_, cercabili)) {
+    lunga_trovata_ = true;
+    return;
+  }
+  if (cercabili.size() >= sovrapposti) {
+    coda_.assign(cercabili.substr(cercabili.size() - sovrapposti));
+  } else {
+    coda_.append(cercabili);
+    if (coda_.size() > sovrapposti) coda_.erase(0, coda_.size() - sovrapposti);
+  }
+  if (finisce_con_cr_) coda_ += '\r';
+}
+
+void Scansione::chiudi_aperta(bool da_a_capo) {
+  if (!lunga_) {
+    if (da_a_capo && !aperta_.empty() && aperta_.back() == '\r')
+      aperta_.pop_back();
+    classifica(aperta_, aperta_inizio_);
+    aperta_.clear();
+  } else {
+    std::uint64_t lunghezza = aperta_lunghezza_;
+    if (finisce_con_cr_ && da_a_capo)
+      --lunghezza;  // that CR was the line end's
+    else if (finisce_con_cr_ && !lunga_trovata_ && !testo_con_separatore_)
+      lunga_trovata_ = ricerca_sottostringa(testo_, coda_);
+    if (lunga_trovata_) {
+      ++sottostringhe_;
+      trovata_({{}, aperta_inizio_, lunghezza});
+    }
+    lunga_ = false;
+    coda_.clear();
+  }
+  aperta_lunghezza_ = 0;
+  finisce_con_cr_ = false;
+}
+
 void Scansione::blocco(const char* dati, std::size_t n) {
   const char* fine = dati + n;
   const char* p = dati;
-  if (!parola_aperta_.empty()) {
+  if (aperta_lunghezza_ != 0) {
     const char* sep = p;
     while (sep < fine && !separatore(*sep)) ++sep;
-    parola_aperta_.append(p, static_cast<std::size_t>(sep - p));
-    if (sep == fine) return;
-    if (*sep == '\n' && !parola_aperta_.empty() &&
-        parola_aperta_.back() == '\r')
-      parola_aperta_.pop_back();
-    classifica(parola_aperta_);
-    parola_aperta_.clear();
+    prosegui(p, static_cast<std::size_t>(sep - p));
+    if (sep == fine) {
+      letti_ += n;
+      return;
+    }
+    chiudi_aperta(*sep == '\n');
     p = sep + 1;
   }
   const char* ultimo_sep = fine;
   while (ultimo_sep > p && !separatore(ultimo_sep[-1])) --ultimo_sep;
   // Now [p, ultimo_sep) holds whole words; the rest is cut by the block.
-  if (ultimo_sep > p) esamina(p, static_cast<std::size_t>(ultimo_sep - p));
-  parola_aperta_.assign(ultimo_sep, static_cast<std::size_t>(fine - ultimo_sep));
+  if (ultimo_sep > p)
+    esamina(p, static_cast<std::size_t>(ultimo_sep - p),
+            letti_ + static_cast<std::uint64_t>(p - dati));
+  if (ultimo_sep < fine) {
+    aperta_inizio_ = letti_ + static_cast<std::uint64_t>(ultimo_sep - dati);
+    prosegui(ultimo_sep, static_cast<std::size_t>(fine - ultimo_sep));
+  }
+  letti_ += n;
 }
 
 void Scansione::fine() {
-  classifica(parola_aperta_);
-  parola_aperta_.clear();
+  if (aperta_lunghezza_ != 0) chiudi_aperta(false);
 }

@@ -33,18 +33,21 @@ bool dialogo_creazione() {
 // user wants another pass.
 bool passo_inserimento() {
   titolo();
-  std::FILE* file;
-  switch (apri_in_lettura(NOME_STRINGHE, &file)) {
-    case Apertura::riuscita:
-      break;
-    case Apertura::mancante:
-      return dialogo_creazione();
-    case Apertura::illeggibile:
-      segnala_stringhe_illeggibili();
-      return false;
+  std::uint64_t dimensione;
+  {
+    FileLettura file;
+    const Apertura apertura = file.apri(NOME_STRINGHE);
+    dimensione = file.dimensione();
+    switch (apertura) {
+      case Apertura::riuscita:
+        break;
+      case Apertura::mancante:
+        return dialogo_creazione();
+      case Apertura::illeggibile:
+        segnala_stringhe_illeggibili();
+        return false;
+    }
   }
-  std::uint64_t dimensione = dimensione_file(file);
-  std::fclose(file);
 
   scrivi("\n\n\tDimensine attuale del file : ");
   scrivi(std::to_string(dimensione));

@@ -82,6 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoOstile{"RandomBytesHostileText", byte_casuali,
                    std::string("A\0<\xFF", 4)},
         CasoOstile{"OneLineOf64MiB", riga_enorme, "abc"},
+        // A line of markup characters, then a plain line much longer
+        // than a block of the file copy.
+        CasoOstile{"EntitiesThenThreeMillionLetters",
+                   [] {
+                     return std::string(40000, '&') + "\n" +
+                            std::string(3000000, 'a') + "\n";
+                   },
+                   "aa"},
         CasoOstile{"HundredThousandEmptyLines",
                    [] { return std::string(100000, '\n'); }, "gatto"},
         CasoOstile{"NoFinalLineEnd",

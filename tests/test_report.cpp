@@ -7,6 +7,7 @@
 #include <string>
 
 #include "modello.h"
+#include "parola_trovata.h"
 #include "report.h"
 #include "scansione.h"
 #include "testo.h"
@@ -17,11 +18,15 @@ namespace {
 // leaves unused, as the file copy does.
 // Block sizes can also come from `blocchi` (one draw per block), and the
 // listing can be told which of its two variants to run.
+// `gia_scritti` bytes of markup come first, so that the listing can start
+// with the report's buffer nearly full.
 std::string elenco(const std::string& contenuto, std::size_t blocco,
                    Variante variante = kVarianteMigliore,
-                   std::mt19937* blocchi = nullptr) {
+                   std::mt19937* blocchi = nullptr,
+                   std::size_t gia_scritti = 0) {
   DestinazioneMemoria memoria;
   Report report(memoria);
+  report.scrivi(std::string(gia_scritti, 'x'));
   ElencoContenuto e(report, variante);
   std::string riporto;
   for (std::size_t i = 0;; i += blocco) {
@@ -55,8 +60,8 @@ std::string report_completo(const std::string& testo,
   DestinazioneMemoria memoria;
   Report report(memoria);
   scrivi_testa(report, testo);
-  Scansione scansione(testo, [&report](std::string_view parola) {
-    scrivi_riga_trovata(report, parola);
+  Scansione scansione(testo, [&](const ParolaTrovata& parola) {
+    scrivi_riga_trovata(report, parola_al_suo_posto(parola, contenuto));
   });
   scansione.blocco(contenuto.data(), contenuto.size());
   scansione.fine();
@@ -192,6 +197,66 @@ TEST(Elenco, VectorAndPlainLoopAgreeOnRandomFiles) {
     ASSERT_EQ(elenco(contenuto, 1, Variante::semplice, &caso), atteso)
         << "prova " << prova;
   }
+}
+
+// Where two long texts first differ, for a message that fits on a screen.
+std::string primo_divario(const std::string& a, const std::string& b) {
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "lunghezze " + std::to_string(a.size()) + " e " +
+         std::to_string(b.size()) + ", primo byte diverso a " +
+         std::to_string(i);
+}
+
+// Lines far longer than a block of the file copy, made of plain bytes or of
+// bytes that each need an entity, with the report's buffer empty or nearly
+// full when they begin: every slice of the listing keeps to the room it
+// reserved, in either variant, and the rows come out whole.
+TEST(Elenco, LongLinesKeepToTheirRoom) {
+  constexpr std::size_t kBloccoFile = 256 * 1024;
+  const std::string contenuti[] = {
+      std::string(40000, '&') + "\n" + std::string(3000000, 'a') + "\n",
+      std::string(kBloccoFile + 5, 'a') + std::string(kBloccoFile, '<') +
+          "\r\n" + std::string(70000, 'b') + "\xC3\xA8" +
+          std::string(3 * kBloccoFile, 'c'),
+  };
+  for (const std::string& contenuto : contenuti) {
+    const std::string righe_attese = modello_elenco(contenuto);
+    for (Variante variante : {Variante::semplice, Variante::vettoriale})
+      for (std::size_t gia_scritti :
+           {std::size_t{0}, Report::kSoglia - 1, Report::kSoglia - 5000})
+        for (std::size_t blocco : {kBloccoFile, std::size_t{12345}}) {
+          const std::string atteso =
+              std::string(gia_scritti, 'x') + righe_attese;
+          const std::string ottenuto =
+              elenco(contenuto, blocco, variante, nullptr, gia_scritti);
+          ASSERT_TRUE(ottenuto == atteso)
+              << primo_divario(ottenuto, atteso) << "; variante "
+              << static_cast<int>(variante) << ", gia' scritti "
+              << gia_scritti << ", blocco " << blocco;
+        }
+  }
+}
+
+// Writing more than was reserved stops the program before anything else.
+TEST(ReportDeathTest, UsingMoreThanReservedStops) {
+  EXPECT_DEATH(
+      {
+        DestinazioneMemoria memoria;
+        Report report(memoria);
+        report.riserva(10);
+        report.usa(11);
+      },
+      "11 byte scritti nel buffer del report, 10 riservati");
+  EXPECT_DEATH(
+      {
+        DestinazioneMemoria memoria;
+        Report report(memoria);
+        report.riserva(10);
+        report.scrivi("x");
+        report.usa(1);
+      },
+      "riservati");
 }
 
 // A value far longer than the report's buffer (a hand-made word) comes

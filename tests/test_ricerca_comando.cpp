@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "schermi.h"
@@ -167,13 +171,37 @@ TEST_F(Ricerca, PipedMissingStringsFileLeavesAnEarlierReport) {
   EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
 }
 
-TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
-  // Reading a process's own memory at address 0 fails with EIO.
-  ASSERT_EQ(symlink("/proc/self/mem", cartella.percorso("stringhe.txt").c_str()),
+// A strings file so large that a search of it lasts many seconds, yet
+// takes no room: a hole of 64 GiB.
+void stringhe_enormi(const CartellaTemporanea& cartella) {
+  cartella.scrivi("stringhe.txt", "");
+  ASSERT_EQ(truncate(cartella.percorso("stringhe.txt").c_str(),
+                     off_t{64} << 30),
             0);
+}
+
+// Whether a temporary report lies beside the two files.
+bool report_in_corso(const CartellaTemporanea& cartella) {
+  return cartella.elenco().size() == 3;
+}
+
+TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
+  // The file is cut short while the scan reads it: the bytes it was to
+  // read are gone, which the scan must tell as it tells a read error.
+  ASSERT_NO_FATAL_FAILURE(stringhe_enormi(cartella));
   cartella.scrivi("indexs.html", "vecchio");
   apri_finto(0);
+  std::atomic<bool> tagliato = false;
+  std::thread taglia([&] {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!report_in_corso(cartella) && std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    tagliato = truncate(cartella.percorso("stringhe.txt").c_str(), 0) == 0;
+  });
+  avvio.limite = std::chrono::seconds(30);
   EsitoPipe esito = esegui("rgatto\nne");
+  taglia.join();
+  ASSERT_TRUE(tagliato);
   EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + ERRORE_LETTURA +
                               ALTRA_RICERCA + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
@@ -181,6 +209,63 @@ TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
   EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log"));
 }
+
+// The strings file replaced by another (as an editor saves it) or grown
+// while a search is under way, here between its opening and the text: the
+// counts, the hit rows and the listing are all of the file the search
+// opened, as it was then.
+struct CasoCambiato {
+  std::string nome;
+  void (*cambia)(const CartellaTemporanea& cartella);
+};
+void PrintTo(const CasoCambiato& caso, std::ostream* os) { *os << caso.nome; }
+
+class RicercaFileCambiato : public ProvaInCartella,
+                            public ::testing::WithParamInterface<CasoCambiato> {
+};
+
+TEST_P(RicercaFileCambiato, ReportListsTheFileThatWasCounted) {
+  cartella.scrivi("stringhe.txt", kGatti);
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("r"));
+  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  GetParam().cambia(cartella);
+  ASSERT_TRUE(sessione.invia_riga("gatto"));
+  ASSERT_TRUE(sessione.attendi(conteggi(1, 1)));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  const std::string report = cartella.leggi("indexs.html").value_or("");
+  EXPECT_NE(report.find(riga_trovata("gattone")), std::string::npos);
+  EXPECT_NE(report.find("display : none;\">"
+                        "<tr><td>gatto\n</td></tr><tr><td>gattone\n</td></tr>"
+                        "\n\t</table>"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("gattaccio"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ricerca, RicercaFileCambiato,
+    ::testing::Values(
+        CasoCambiato{"ReplacedByRename",
+                     [](const CartellaTemporanea& c) {
+                       c.scrivi("nuovo.txt", "gattaccio\ngatto\n");
+                       ASSERT_EQ(rename(c.percorso("nuovo.txt").c_str(),
+                                        c.percorso("stringhe.txt").c_str()),
+                                 0);
+                     }},
+        CasoCambiato{"Appended",
+                     [](const CartellaTemporanea& c) {
+                       std::ofstream file(c.percorso("stringhe.txt"),
+                                          std::ios::binary | std::ios::app);
+                       file << "gattaccio\n";
+                       file.close();
+                       ASSERT_TRUE(file);
+                     }}),
+    [](const auto& info) { return info.param.nome; });
 
 // A typed search text and what it finds in gatto / gattone / cane.
 struct CasoTesto {
@@ -314,27 +399,16 @@ class RicercaInterrotta
 TEST_P(RicercaInterrotta, TerminalLeavesNoTemporaryFileAndTheEarlierReport) {
   const CasoInterruzione& caso = GetParam();
   cartella.scrivi("indexs.html", "vecchio");
-  const std::string stringhe = cartella.percorso("stringhe.txt");
-  ASSERT_EQ(mkfifo(stringhe.c_str(), 0644), 0);
-  // Opened for reading and writing, so neither side waits for the other.
-  struct Tubo {
-    int fd;
-    ~Tubo() {
-      if (fd >= 0) close(fd);
-    }
-  } tubo{open(stringhe.c_str(), O_RDWR | O_CLOEXEC)};
-  ASSERT_GE(tubo.fd, 0);
-  ASSERT_EQ(write(tubo.fd, kGatti.data(), kGatti.size()),
-            static_cast<ssize_t>(kGatti.size()));
+  // Still being read when the signal comes.
+  ASSERT_NO_FATAL_FAILURE(stringhe_enormi(cartella));
 
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.attendi(MENU));
   ASSERT_TRUE(sessione.invia_tasto("r"));
   ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
   ASSERT_TRUE(sessione.invia_riga("gatto"));
-  ASSERT_TRUE(sessione.attendi_che("a temporary report beside indexs.html", [&] {
-    return cartella.elenco().size() == 3;
-  }));
+  ASSERT_TRUE(sessione.attendi_che("a temporary report beside indexs.html",
+                                   [&] { return report_in_corso(cartella); }));
   if (caso.tasto.empty())
     sessione.segnala(caso.segnale);
   else

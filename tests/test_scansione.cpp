@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "modello.h"
+#include "parola_trovata.h"
 #include "scansione.h"
 
 namespace {
@@ -13,8 +14,8 @@ namespace {
 Risultato scansiona(const std::string& testo, const std::string& contenuto,
                     std::size_t blocco) {
   Risultato r;
-  Scansione s(testo, [&r](std::string_view parola) {
-    r.trovate.emplace_back(parola);
+  Scansione s(testo, [&](const ParolaTrovata& parola) {
+    r.trovate.push_back(parola_al_suo_posto(parola, contenuto));
   });
   for (std::size_t i = 0; i < contenuto.size(); i += blocco)
     s.blocco(contenuto.data() + i, std::min(blocco, contenuto.size() - i));
@@ -31,7 +32,10 @@ Risultato scansiona_a_caso(const std::string& testo,
                            std::size_t massimo, Variante variante) {
   Risultato r;
   Scansione s(
-      testo, [&r](std::string_view parola) { r.trovate.emplace_back(parola); },
+      testo,
+      [&](const ParolaTrovata& parola) {
+        r.trovate.push_back(parola_al_suo_posto(parola, contenuto));
+      },
       variante);
   for (std::size_t i = 0; i < contenuto.size();) {
     std::size_t blocco = std::min<std::size_t>(1 + caso() % massimo,

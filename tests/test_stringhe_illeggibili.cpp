@@ -1,7 +1,13 @@
-// A strings file that exists but cannot be read is told as such, by both
-// commands that use it, and is left alone.
+// A strings file that exists but cannot be read is told as such, at once, by
+// both commands that use it, and is left alone; so is a report that is not
+// a regular file, by the command that opens it. Nothing is waited on: a
+// FIFO without a writer, a device that never ends.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,10 +20,45 @@ namespace {
 using namespace terminale;
 using namespace schermi;
 
+enum class Tipo { senza_permessi, cartella, fifo, dispositivo, socket };
+
+// Puts something that is not a readable regular file at `nome`.
+void prepara(const CartellaTemporanea& c, const std::string& nome, Tipo tipo) {
+  const std::string percorso = c.percorso(nome);
+  switch (tipo) {
+    case Tipo::senza_permessi:
+      c.scrivi(nome, "gatto\n");
+      ASSERT_EQ(chmod(percorso.c_str(), 0), 0);
+      break;
+    case Tipo::cartella:
+      ASSERT_EQ(mkdir(percorso.c_str(), 0755), 0);
+      break;
+    case Tipo::fifo:
+      ASSERT_EQ(mkfifo(percorso.c_str(), 0666), 0);
+      break;
+    case Tipo::dispositivo:  // endless: reading it would never stop
+      ASSERT_EQ(symlink("/dev/zero", percorso.c_str()), 0);
+      break;
+    case Tipo::socket: {
+      int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(s, 0);
+      sockaddr_un indirizzo{};
+      indirizzo.sun_family = AF_UNIX;
+      ASSERT_LT(percorso.size(), sizeof indirizzo.sun_path);
+      std::memcpy(indirizzo.sun_path, percorso.c_str(), percorso.size() + 1);
+      const int esito =
+          bind(s, reinterpret_cast<const sockaddr*>(&indirizzo), sizeof indirizzo);
+      close(s);
+      ASSERT_EQ(esito, 0);
+      break;
+    }
+  }
+}
+
 struct CasoIlleggibile {
   std::string nome;
   char comando;
-  bool cartella;  // a directory named stringhe.txt, else a file mode 000
+  Tipo tipo;
 };
 void PrintTo(const CasoIlleggibile& caso, std::ostream* os) {
   *os << caso.nome;
@@ -29,18 +70,15 @@ class StringheIlleggibili
 
 TEST_P(StringheIlleggibili, PipedMessagePauseAndBackToTheMenu) {
   const CasoIlleggibile& caso = GetParam();
-  if (caso.cartella) {
-    ASSERT_EQ(mkdir(cartella.percorso("stringhe.txt").c_str(), 0755), 0);
-  } else {
-    cartella.scrivi("stringhe.txt", "gatto\n");
-    ASSERT_EQ(chmod(cartella.percorso("stringhe.txt").c_str(), 0), 0);
-    avvio.senza_privilegi = true;  // root could read it anyway
-  }
+  ASSERT_NO_FATAL_FAILURE(prepara(cartella, "stringhe.txt", caso.tipo));
+  // root could read it anyway
+  if (caso.tipo == Tipo::senza_permessi) avvio.senza_privilegi = true;
+  avvio.limite = std::chrono::seconds(5);
   EsitoPipe esito = esegui(std::string(1, caso.comando) + "xe");
   EXPECT_EQ(esito.uscita, MENU + BANNER + ILLEGGIBILE + PAUSA + "\n" + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), std::vector<std::string>{"stringhe.txt"});
-  if (!caso.cartella) {
+  if (caso.tipo == Tipo::senza_permessi) {
     struct stat info;
     ASSERT_EQ(stat(cartella.percorso("stringhe.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0u);
@@ -50,10 +88,40 @@ TEST_P(StringheIlleggibili, PipedMessagePauseAndBackToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Comandi, StringheIlleggibili,
-    ::testing::Values(CasoIlleggibile{"EntryNoPermission", 'i', false},
-                      CasoIlleggibile{"EntryDirectory", 'i', true},
-                      CasoIlleggibile{"SearchNoPermission", 'r', false},
-                      CasoIlleggibile{"SearchDirectory", 'r', true}),
+    ::testing::Values(
+        CasoIlleggibile{"EntryNoPermission", 'i', Tipo::senza_permessi},
+        CasoIlleggibile{"EntryDirectory", 'i', Tipo::cartella},
+        CasoIlleggibile{"EntryFifo", 'i', Tipo::fifo},
+        CasoIlleggibile{"EntryDevice", 'i', Tipo::dispositivo},
+        CasoIlleggibile{"EntrySocket", 'i', Tipo::socket},
+        CasoIlleggibile{"SearchNoPermission", 'r', Tipo::senza_permessi},
+        CasoIlleggibile{"SearchDirectory", 'r', Tipo::cartella},
+        CasoIlleggibile{"SearchFifo", 'r', Tipo::fifo},
+        CasoIlleggibile{"SearchDevice", 'r', Tipo::dispositivo},
+        CasoIlleggibile{"SearchSocket", 'r', Tipo::socket}),
     [](const auto& info) { return info.param.nome; });
+
+// A report that is not a regular file: V says it cannot be read, at once,
+// and opens nothing.
+class ReportSpeciale : public ProvaInCartella,
+                       public ::testing::WithParamInterface<Tipo> {};
+
+TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
+  ASSERT_NO_FATAL_FAILURE(prepara(cartella, "indexs.html", GetParam()));
+  apri_finto(0);
+  avvio.limite = std::chrono::seconds(5);
+  EsitoPipe esito = esegui("vxe");
+  EXPECT_EQ(esito.uscita,
+            MENU + BANNER + REPORT_ILLEGGIBILE + PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.elenco(), std::vector<std::string>{"indexs.html"});
+  EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the opener was called";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipi, ReportSpeciale,
+                         ::testing::Values(Tipo::fifo, Tipo::dispositivo),
+                         [](const auto& info) {
+                           return info.param == Tipo::fifo ? "Fifo" : "Device";
+                         });
 
 }  // namespace

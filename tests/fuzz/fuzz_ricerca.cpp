@@ -17,6 +17,7 @@
 
 #include "controllo_report.h"
 #include "modello.h"
+#include "parola_trovata.h"
 #include "report.h"
 #include "scansione.h"
 
@@ -68,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   memoria.testo.clear();
   scrivi_testa(report, testo);
   Risultato ottenuto;
-  Scansione scansione(testo, [&](std::string_view parola) {
-    ottenuto.trovate.emplace_back(parola);
+  Scansione scansione(testo, [&](const ParolaTrovata& trovata) {
+    const std::string parola = parola_al_suo_posto(trovata, contenuto);
+    ottenuto.trovate.push_back(parola);
     scrivi_riga_trovata(report, parola);
   });
   for (std::size_t i = 0; i < contenuto.size();) {
