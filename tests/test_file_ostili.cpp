@@ -1,6 +1,8 @@
 // Hostile strings files searched through the real program: the search
 // completes, the counts on the screen are those of the naive model, and the
 // report is well formed, with nothing of the file's bytes read as markup.
+#include <sys/resource.h>
+
 #include <functional>
 #include <ostream>
 #include <random>
@@ -26,6 +28,13 @@ struct CasoOstile {
 };
 void PrintTo(const CasoOstile& caso, std::ostream* os) { *os << caso.nome; }
 
+// The largest peak RSS of the children this test has waited for, in KiB.
+long picco_figli_kib() {
+  rusage uso{};
+  if (getrusage(RUSAGE_CHILDREN, &uso) != 0) return -1;
+  return uso.ru_maxrss;
+}
+
 class FileOstili : public ProvaInCartella,
                    public ::testing::WithParamInterface<CasoOstile> {};
 
@@ -37,7 +46,20 @@ TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
   const Risultato atteso = modello(testo, contenuto);
 
   avvio.limite = std::chrono::seconds(60);
+  // The program's own size, started and left at once, to measure the
+  // search against: emulators and sanitizers add to both alike.
+  ASSERT_EQ(esegui("e").stato, Stato::uscito(0));
+  const long base_kib = picco_figli_kib();
   EsitoPipe esito = esegui("r" + caso.testo + "\nnne");
+  const long picco_kib = picco_figli_kib();
+  // Memory does not grow with the file, however long its lines or words.
+  EXPECT_LE(picco_kib - base_kib, 8 * 1024)
+      << "peak RSS " << picco_kib << " KiB, " << base_kib << " KiB at rest";
+#if !defined(__SANITIZE_ADDRESS__)
+  if (base_kib < 8 * 1024) {  // a native run, not under an emulator
+    EXPECT_LE(picco_kib, 16 * 1024) << "peak RSS in KiB";
+  }
+#endif
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
                               conteggi(atteso.esatte, atteso.sottostringhe) +
@@ -82,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoOstile{"RandomBytesHostileText", byte_casuali,
                    std::string("A\0<\xFF", 4)},
         CasoOstile{"OneLineOf64MiB", riga_enorme, "abc"},
+        CasoOstile{"OneLineOf64MiBWithoutTheText", riga_enorme, "abd"},
         // A line of markup characters, then a plain line much longer
         // than a block of the file copy.
         CasoOstile{"EntitiesThenThreeMillionLetters",

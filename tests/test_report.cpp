@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -280,6 +283,50 @@ TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
           << sfasamento;
     }
   }
+}
+
+// The hit row of a word too long to hold, read back from the file in
+// pieces, is the row of the same word written whole, whatever UTF-8
+// sequence the pieces' ends fall into; a word the file no longer holds
+// is told.
+TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
+  const std::string pezzi[] = {"a", "\xC3\xA8", "\xE2\x82\xAC",
+                               "\xF0\x9F\x98\x80", "\x80", "&"};
+  const std::string percorso =
+      (std::filesystem::temp_directory_path() /
+       ("ricerca-parola-lunga-" + std::to_string(::getpid())))
+          .string();
+  for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
+    for (const std::string& pezzo : pezzi) {
+      std::string parola(sfasamento, 'x');
+      while (parola.size() < 200000) parola += pezzo;
+      {
+        std::ofstream f(percorso, std::ios::binary | std::ios::trunc);
+        f << "prima " << parola << "\n";
+        ASSERT_TRUE(f.good());
+      }
+      FileLettura file;
+      ASSERT_EQ(file.apri(percorso.c_str()), Apertura::riuscita);
+      DestinazioneMemoria riletta, intera;
+      {
+        Report report(riletta);
+        EXPECT_TRUE(scrivi_riga_trovata(report, file, 6, parola.size()));
+        ASSERT_TRUE(report.termina());
+      }
+      {
+        Report report(intera);
+        scrivi_riga_trovata(report, parola);
+        ASSERT_TRUE(report.termina());
+      }
+      ASSERT_TRUE(riletta.testo == intera.testo)
+          << primo_divario(riletta.testo, intera.testo) << "; pezzo "
+          << testing::PrintToString(pezzo) << " sfasamento " << sfasamento;
+      DestinazioneMemoria oltre;
+      Report report(oltre);
+      EXPECT_FALSE(scrivi_riga_trovata(report, file, 6, parola.size() + 2));
+    }
+  }
+  std::remove(percorso.c_str());
 }
 
 // A write that fails is remembered, and nothing more is written after it.

@@ -166,4 +166,48 @@ TEST(ScansioneDifferenziale, FastScanMatchesTheNaiveModelOnLongFiles) {
   }
 }
 
+// Words longer than the scan holds in memory, cut by block ends anywhere:
+// the text at a word's start, at its end, across a block's start, or at
+// its end before a CR that a LF makes the line end's; texts with a CR of
+// their own; both variants against the naive model, hits checked at their
+// place in the file.
+TEST(ScansioneDifferenziale, WordsTooLongToHoldMatchTheModel) {
+  constexpr std::size_t kTenuta = Scansione::kParolaTenuta;
+  std::mt19937 caso(4242);
+  const std::string separatori[] = {" ", "\n", "\r\n", "\r ", "\n\n"};
+  for (int prova = 0; prova < 60; ++prova) {
+    std::string testo;
+    for (std::size_t i = 0, n = 1 + caso() % 5; i < n; ++i)
+      testo += "abc"[caso() % 3];
+    if (caso() % 4 == 0) testo += '\r';
+    std::string contenuto;
+    for (int parola = 0, parole = 1 + static_cast<int>(caso() % 3);
+         parola < parole; ++parola) {
+      const std::size_t lunghezza = caso() % 4 == 0
+                                        ? 3 * kTenuta + caso() % 1000
+                                        : kTenuta - 4 + caso() % 9;
+      std::string p(lunghezza, 'x');
+      switch (caso() % 5) {
+        case 0: break;  // without the text
+        case 1: p.replace(0, testo.size(), testo); break;
+        case 2: p.replace(p.size() - testo.size(), testo.size(), testo); break;
+        case 3: p.replace(caso() % (p.size() - testo.size()), testo.size(), testo); break;
+        case 4:  // the text, then a CR that may be the line end's
+          p.replace(p.size() - testo.size() - 1, testo.size(), testo);
+          p.back() = '\r';
+          break;
+      }
+      contenuto += p;
+      if (parola + 1 < parole || caso() % 2) contenuto += separatori[caso() % 5];
+    }
+    const Risultato atteso = modello(testo, contenuto);
+    for (Variante variante : {Variante::vettoriale, Variante::semplice}) {
+      const std::size_t massimo = caso() % 2 ? 256 * 1024 : 5000;
+      ASSERT_EQ(scansiona_a_caso(testo, contenuto, caso, massimo, variante),
+                atteso)
+          << "testo \"" << testo << "\" prova " << prova;
+    }
+  }
+}
+
 }  // namespace

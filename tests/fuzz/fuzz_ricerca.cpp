@@ -6,7 +6,10 @@
 // data) and that ends with the closing tags.
 //
 // Input: byte 0 and byte 1 choose the block sizes of the scan and of the
-// listing, byte 2 the length of the search text, then the search text, then
+// listing, byte 2 the length of the search text; byte 3 chooses the code
+// (vector or plain), how many times the strings file's bytes repeat (to
+// make lines longer than a block of the file copy) and how full the
+// report's buffer is before the report begins; then the search text, then
 // the strings file.
 #include <cstdint>
 #include <cstdio>
@@ -31,11 +34,16 @@ void verifica(bool condizione, std::string_view cosa) {
 }
 
 // Block sizes from a seed byte: 0 means the whole input in one block;
-// otherwise random sizes, small or up to a few hundred bytes.
+// otherwise random sizes, up to 8, 300, 4096 bytes or a block of the file
+// copy (256 KiB).
 class Blocchi {
+  static constexpr std::size_t kMassimi[] = {8, 300, 4096, 256 * 1024};
+
  public:
   explicit Blocchi(std::uint8_t seme)
-      : tutto_(seme == 0), massimo_(seme & 1 ? 8 : 300), caso_(seme) {}
+      : tutto_(seme == 0),
+        massimo_(kMassimi[seme & 3]),
+        caso_(seme) {}
   std::size_t prossimo(std::size_t restanti) {
     if (tutto_) return restanti;
     return std::min<std::size_t>(1 + caso_() % massimo_, restanti);
@@ -51,14 +59,22 @@ class Blocchi {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
                                       std::size_t dimensione) {
-  if (dimensione < 3) return 0;
+  if (dimensione < 4) return 0;
   std::string_view ingresso(reinterpret_cast<const char*>(dati), dimensione);
   Blocchi blocchi_scansione(dati[0]);
   Blocchi blocchi_elenco(dati[1]);
-  ingresso.remove_prefix(3);
+  const Variante variante =
+      dati[3] & 1 ? Variante::semplice : Variante::vettoriale;
+  const std::size_t ripetizioni = std::size_t{1} << (3 * ((dati[3] >> 1) & 3));
+  // 0, or a buffer a few bytes to some KiB short of being written out.
+  const std::size_t gia_scritti =
+      dati[3] >> 3 == 0 ? 0 : Report::kSoglia - 97 * (dati[3] >> 3);
+  ingresso.remove_prefix(4);
   std::size_t lunghezza_testo = std::min<std::size_t>(dati[2], ingresso.size());
   const std::string testo(ingresso.substr(0, lunghezza_testo));
-  const std::string contenuto(ingresso.substr(lunghezza_testo));
+  std::string contenuto;
+  for (std::size_t i = 0; i < ripetizioni; ++i)
+    contenuto += ingresso.substr(lunghezza_testo);
   // The search command never searches for an empty text.
   if (testo.empty()) return 0;
 
@@ -67,13 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   static DestinazioneMemoria memoria;
   static Report report(memoria);
   memoria.testo.clear();
+  report.scrivi(std::string(gia_scritti, 'x'));
   scrivi_testa(report, testo);
   Risultato ottenuto;
-  Scansione scansione(testo, [&](const ParolaTrovata& trovata) {
-    const std::string parola = parola_al_suo_posto(trovata, contenuto);
-    ottenuto.trovate.push_back(parola);
-    scrivi_riga_trovata(report, parola);
-  });
+  Scansione scansione(
+      testo,
+      [&](const ParolaTrovata& trovata) {
+        const std::string parola = parola_al_suo_posto(trovata, contenuto);
+        ottenuto.trovate.push_back(parola);
+        scrivi_riga_trovata(report, parola);
+      },
+      variante);
   for (std::size_t i = 0; i < contenuto.size();) {
     std::size_t n = blocchi_scansione.prossimo(contenuto.size() - i);
     scansione.blocco(contenuto.data() + i, n);
@@ -88,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   scrivi_riepilogo(report, testo, ottenuto.esatte, ottenuto.sottostringhe);
   // The listing as the file copy feeds it: what a block leaves unused is
   // handed back in front of the next one.
-  ElencoContenuto elenco(report);
+  ElencoContenuto elenco(report, variante);
   std::string riporto;
   for (std::size_t i = 0;;) {
     std::size_t n = blocchi_elenco.prossimo(contenuto.size() - i);
@@ -107,8 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   scrivi_chiusura(report);
   verifica(report.termina(), "la scrittura in memoria e' fallita");
 
-  std::string difetto =
-      controllo::difetto_report(memoria.testo, testo, contenuto);
+  const std::string_view scritto = memoria.testo;
+  verifica(scritto.substr(0, gia_scritti) == std::string(gia_scritti, 'x'),
+           "quanto era nel buffer prima del report e' cambiato");
+  std::string difetto = controllo::difetto_report(scritto.substr(gia_scritti),
+                                                  testo, contenuto);
   verifica(difetto.empty(), difetto);
   return 0;
 }

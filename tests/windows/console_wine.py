@@ -143,15 +143,13 @@ controlla(caso, stato == STATO_CTRL_C, "stato %r" % (stato,))
 # temporary file goes, the old report stays.
 caso = "ctrl_c_ricerca"
 c = cartella_nuova(caso)
-fifo = os.path.join(c, "stringhe.txt")
-os.mkfifo(fifo)
-scrittore = os.open(fifo, os.O_RDWR)  # keeps the FIFO open, never at its end
-os.write(scrittore, b"gatto gattone\n")
+# A hole of 64 GiB: the search is still reading it when Ctrl-C comes.
+with open(os.path.join(c, "stringhe.txt"), "wb") as f:
+    f.truncate(64 << 30)
 with open(os.path.join(c, "indexs.html"), "wb") as f:
     f.write(b"vecchio")
 schermo, stato = esegui(c, [(b"scelta", b"r"), (b"premi invio", b"gatto\r"),
                             (lambda: temporaneo(c), b"\x03")])
-os.close(scrittore)
 controlla(caso, stato == STATO_CTRL_C, "stato %r" % (stato,))
 controlla(caso, not temporaneo(c), "il report temporaneo è rimasto")
 controlla(caso, leggi_file(os.path.join(c, "indexs.html")) == b"vecchio",

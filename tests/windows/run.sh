@@ -91,9 +91,9 @@ esegui() {
   rm -rf "$d/linux" "$d/windows"
   cp -a "$d/iniziale" "$d/linux"
   cp -a "$d/iniziale" "$d/windows"
-  (cd "$d/linux" && printf "$tasti" | PATH="$opener:$PATH" "$linux" >"$d/linux.out") ||
+  (cd "$d/linux" && printf "$tasti" | PATH="$opener:$PATH" timeout 120 "$linux" >"$d/linux.out") ||
     sbaglio "$caso: il programma Linux è uscito con $?"
-  (cd "$d/windows" && printf "$tasti" | wine "$exe" >"$d/windows.out" 2>"$d/windows.err") ||
+  (cd "$d/windows" && printf "$tasti" | timeout 120 wine "$exe" >"$d/windows.out" 2>"$d/windows.err") ||
     sbaglio "$caso: ricerca.exe è uscito con $?"
   if ! cmp -s <(tr -d '\r' <"$d/windows.out") "$d/linux.out"; then
     sbaglio "$caso: lo schermo sotto wine differisce da quello Linux:"
@@ -177,6 +177,23 @@ associa_html 'C:\nessuno\visore.exe "%1"'
 esegui visualizza_fallita 'vxe' "$tmp/xdg-ko"
 grep -q "Impossibile aprire indexs.html" "$tmp/visualizza_fallita/linux.out" ||
   sbaglio "visualizza_fallita: messaggio mancante"
+
+# --- A strings file that is not a regular file: a FIFO, an endless
+# device. Told at once by I and by R, as on Linux, never waited on.
+for tipo in fifo dispositivo; do
+  for comando in i r; do
+    caso="illeggibile_${tipo}_$comando"
+    nuovo_caso "$caso"
+    if [ "$tipo" = fifo ]; then
+      mkfifo "$tmp/$caso/iniziale/stringhe.txt"
+    else
+      ln -s /dev/zero "$tmp/$caso/iniziale/stringhe.txt"
+    fi
+    esegui "$caso" "${comando}xe"
+    grep -q "stringhe.txt esiste ma non pu" "$tmp/$caso/linux.out" ||
+      sbaglio "$caso: messaggio mancante"
+  done
+done
 
 # --- At a console.
 mkdir "$tmp/console"
