@@ -3,6 +3,7 @@
 // report is well formed, with nothing of the file's bytes read as markup.
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -40,10 +41,17 @@ class FileOstili : public ProvaInCartella,
 
 TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
   const CasoOstile& caso = GetParam();
-  const std::string contenuto = caso.contenuto();
-  cartella.scrivi("stringhe.txt", contenuto);
   const std::string testo = in_minuscolo(caso.testo);
-  const Risultato atteso = modello(testo, contenuto);
+  std::uint64_t esatte, sottostringhe;
+  {
+    // Gone from this process before the program starts: a child counts
+    // what it shares with its parent as its own until it runs the program.
+    const std::string contenuto = caso.contenuto();
+    cartella.scrivi("stringhe.txt", contenuto);
+    const Risultato atteso = modello(testo, contenuto);
+    esatte = atteso.esatte;
+    sottostringhe = atteso.sottostringhe;
+  }
 
   avvio.limite = std::chrono::seconds(60);
   // The program's own size, started and left at once, to measure the
@@ -62,8 +70,9 @@ TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
 #endif
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
-                              conteggi(atteso.esatte, atteso.sottostringhe) +
+                              conteggi(esatte, sottostringhe) +
                               VUOI_VISUALIZZARE + ALTRA_RICERCA + MENU);
+  const std::string contenuto = caso.contenuto();
   EXPECT_TRUE(leggi_tutto(cartella.percorso("stringhe.txt")) == contenuto)
       << "the strings file changed";
   EXPECT_EQ(controllo::difetto_report(
