@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <utmp.h>
 
@@ -21,6 +22,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,6 +46,101 @@ int millisecondi_fino_a(Orologio::time_point scadenza) {
   return static_cast<int>(std::max<Millisecondi::rep>(resto.count(), 0));
 }
 
+// Where temporary directories go: $TMPDIR, or /tmp.
+std::string cartella_base() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
+// Copies a file byte for byte into `a`, which must not exist yet; the copy
+// is executable by all.
+void copia_eseguibile(const std::string& da, const std::string& a) {
+  int sorgente = open(da.c_str(), O_RDONLY | O_CLOEXEC);
+  if (sorgente < 0) guasto("open " + da);
+  int destinazione = open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          0700);
+  auto fallisci = [&](const std::string& cosa) {
+    int causa = errno;
+    close(sorgente);
+    if (destinazione >= 0) close(destinazione);
+    errno = causa;
+    guasto(cosa);
+  };
+  if (destinazione < 0) fallisci("create " + a);
+  char blocco[65536];
+  for (;;) {
+    ssize_t letti = read(sorgente, blocco, sizeof blocco);
+    if (letti < 0 && errno == EINTR) continue;
+    if (letti < 0) fallisci("read " + da);
+    if (letti == 0) break;
+    for (ssize_t scritti = 0; scritti < letti;) {
+      ssize_t n = write(destinazione, blocco + scritti,
+                        static_cast<std::size_t>(letti - scritti));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fallisci("write " + a);
+      scritti += n;
+    }
+  }
+  // Set here, not at open, where the umask could take bits away.
+  if (fchmod(destinazione, 0755) != 0) fallisci("chmod " + a);
+  int chiusa = close(destinazione);
+  destinazione = -1;  // closed even when close fails
+  if (chiusa != 0) fallisci("close " + a);
+  if (close(sorgente) != 0) guasto("close " + da);
+}
+
+// A copy of a program that nobody can run: the build may lie in a checkout
+// only root can enter (under /root, or in a folder made by mktemp -d). The
+// copy sits alone in a directory of its own that all may enter and only
+// root may change, and goes when the test program ends.
+class CopiaPerNessuno {
+ public:
+  explicit CopiaPerNessuno(const std::string& programma)
+      : creatore_(getpid()) {
+    std::string modello = cartella_base() + "/ricerca-programma-XXXXXX";
+    if (mkdtemp(modello.data()) == nullptr) guasto("mkdtemp " + modello);
+    cartella_ = modello;
+    percorso_ = cartella_ + "/" + fs::path(programma).filename().string();
+    try {
+      // mkdtemp lets root alone in.
+      if (chmod(cartella_.c_str(), 0755) != 0) guasto("chmod " + cartella_);
+      copia_eseguibile(programma, percorso_);
+    } catch (...) {
+      // Undoing what was done; the failure itself is what gets reported.
+      unlink(percorso_.c_str());
+      rmdir(cartella_.c_str());
+      throw;
+    }
+  }
+  ~CopiaPerNessuno() {
+    // A forked child that ends through exit() leaves it to its parent.
+    if (getpid() != creatore_) return;
+    if (unlink(percorso_.c_str()) != 0 || rmdir(cartella_.c_str()) != 0)
+      std::fprintf(stderr, "terminale: cannot remove %s: %s\n",
+                   cartella_.c_str(), std::strerror(errno));
+  }
+  CopiaPerNessuno(const CopiaPerNessuno&) = delete;
+  CopiaPerNessuno& operator=(const CopiaPerNessuno&) = delete;
+
+  const std::string& percorso() const { return percorso_; }
+
+ private:
+  pid_t creatore_;
+  std::string cartella_;
+  std::string percorso_;
+};
+
+// The path nobody runs `programma` by: a copy made on first use, one per
+// program and test process.
+std::string eseguibile_per_nessuno(const std::string& programma) {
+  static std::mutex guardia;
+  static std::map<std::string, std::unique_ptr<CopiaPerNessuno>> copie;
+  std::lock_guard<std::mutex> chiave(guardia);
+  auto& copia = copie[programma];
+  if (!copia) copia = std::make_unique<CopiaPerNessuno>(programma);
+  return copia->percorso();
+}
+
 Stato da_stato_wait(int stato) {
   if (WIFSIGNALED(stato)) return Stato::ucciso(WTERMSIG(stato));
   return Stato::uscito(WEXITSTATUS(stato));
@@ -52,7 +150,22 @@ Stato da_stato_wait(int stato) {
 // makes system calls.
 struct Preparato {
   explicit Preparato(const Avvio& avvio) : cartella(avvio.cartella) {
-    argomenti_testo = {avvio.programma};
+    if (avvio.senza_privilegi && geteuid() == 0) {
+      errno = 0;
+      const passwd* nessuno = getpwnam("nobody");
+      if (nessuno == nullptr) guasto("getpwnam(nobody)");
+      uid = nessuno->pw_uid;
+      gid = nessuno->pw_gid;
+      riduci = true;
+      std::vector<std::string> sue = avvio.altre_cartelle;
+      sue.push_back(cartella);
+      for (const auto& sua : sue)
+        if (chown(sua.c_str(), uid, gid) != 0)
+          guasto("chown " + sua + " to nobody");
+    }
+    argomenti_testo = {riduci ? eseguibile_per_nessuno(avvio.programma)
+                              : avvio.programma};
+    esecuzione = "execve " + argomenti_testo[0];
     std::vector<std::pair<std::string, std::string>> variabili = {
         {"PATH", "/usr/bin:/bin"}, {"HOME", avvio.cartella}, {"TERM", "xterm"}};
     for (const auto& [nome, valore] : avvio.ambiente) {
@@ -69,17 +182,6 @@ struct Preparato {
     argomenti.push_back(nullptr);
     for (auto& v : ambiente_testo) ambiente.push_back(v.data());
     ambiente.push_back(nullptr);
-
-    if (avvio.senza_privilegi && geteuid() == 0) {
-      errno = 0;
-      const passwd* nessuno = getpwnam("nobody");
-      if (nessuno == nullptr) guasto("getpwnam(nobody)");
-      uid = nessuno->pw_uid;
-      gid = nessuno->pw_gid;
-      riduci = true;
-      if (chown(cartella.c_str(), uid, gid) != 0)
-        guasto("chown " + cartella + " to nobody");
-    }
   }
 
   // In the child: goes to the working directory, drops privileges if
@@ -98,8 +200,15 @@ struct Preparato {
                         setuid(uid) != 0))
       fallito = "setuid nobody";
     else {
-      execve(argomenti[0], argomenti.data(), ambiente.data());
-      fallito = "execve";
+      // A child another thread forked while the copy for nobody was being
+      // written holds it open for writing until it starts its program.
+      for (int volte = 0;; ++volte) {
+        execve(argomenti[0], argomenti.data(), ambiente.data());
+        if (errno != ETXTBSY || volte == 1000) break;
+        timespec pausa{0, 1000000};
+        nanosleep(&pausa, nullptr);
+      }
+      fallito = esecuzione.c_str();
     }
     const char* motivo = std::strerror(errno);
     for (const char* parte : {"terminale: ", fallito, ": ", motivo, "\n"}) {
@@ -110,6 +219,7 @@ struct Preparato {
   }
 
   std::string cartella;
+  std::string esecuzione;  // what a failed execve reports
   std::vector<std::string> argomenti_testo, ambiente_testo;
   std::vector<char*> argomenti, ambiente;
   bool riduci = false;
@@ -253,9 +363,7 @@ void PrintTo(const Stato& stato, std::ostream* os) {
 // --- CartellaTemporanea ---
 
 CartellaTemporanea::CartellaTemporanea() {
-  const char* base = std::getenv("TMPDIR");
-  std::string modello = std::string(base && *base ? base : "/tmp") +
-                        "/ricerca-prova-XXXXXX";
+  std::string modello = cartella_base() + "/ricerca-prova-XXXXXX";
   if (mkdtemp(modello.data()) == nullptr) guasto("mkdtemp " + modello);
   char reale[PATH_MAX];
   if (realpath(modello.c_str(), reale) == nullptr) guasto("realpath " + modello);
@@ -627,6 +735,8 @@ void crea_comando_finto(const std::string& cartella_bin, std::string_view nome,
 
 ProvaInCartella::ProvaInCartella() {
   avvio.cartella = cartella.percorso();
+  // A program run as nobody runs the stubs, which log where they are.
+  avvio.altre_cartelle = {attrezzi.percorso()};
   std::string bin = attrezzi.percorso("bin");
   if (mkdir(bin.c_str(), 0755) != 0) guasto("mkdir " + bin);
   avvio.ambiente = {{"PATH", bin}};

@@ -73,8 +73,11 @@ struct Avvio {
   // variable of the same name.
   std::vector<std::pair<std::string, std::string>> ambiente;
   // When the tests run as root, the program runs as "nobody", so that file
-  // permissions apply to it; the working directory is handed to nobody.
+  // permissions apply to it; the working directory is handed to nobody, and
+  // so are `altre_cartelle` (stub commands and their logs). Nobody runs a
+  // copy of the program, since the build may lie where only root can go.
   bool senza_privilegi = false;
+  std::vector<std::string> altre_cartelle;
   Millisecondi limite{10000};  // for the whole run (piped) or one wait (pty)
 };
 
