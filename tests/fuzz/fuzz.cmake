@@ -11,7 +11,7 @@ else()
 endif()
 
 # clang without its libFuzzer runtime (libclang-rt-dev) cannot build it.
-if(RICERCA_CLANGXX AND NOT DEFINED RICERCA_LIBFUZZER)
+if(RICERCA_CLANGXX AND NOT DEFINED RICERCA_LIBFUZZER AND NOT CMAKE_CROSSCOMPILING)
   set(prova "${CMAKE_CURRENT_BINARY_DIR}/prova_libfuzzer.cpp")
   file(WRITE "${prova}" "#include <cstddef>\n#include <cstdint>\n"
     "extern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, "
@@ -29,6 +29,11 @@ endif()
 
 if(RICERCA_SANITIZZATORI)
   # The fuzz target carries its own sanitizers; the plain build runs it.
+elseif(CMAKE_CROSSCOMPILING)
+  # clang would build it for this machine, not for the target.
+  add_test(NAME fuzz_ricerca COMMAND sh -c
+    "echo 'fuzz_ricerca saltato: build incrociata per ${CMAKE_SYSTEM_PROCESSOR}; il libFuzzer di Debian (libclang-rt-dev) è solo per la macchina che compila, e la build nativa lo esegue'; exit 77")
+  set_tests_properties(fuzz_ricerca PROPERTIES SKIP_RETURN_CODE 77)
 elseif(RICERCA_CLANGXX AND RICERCA_LIBFUZZER)
   include(ExternalProject)
   set(cartella "${CMAKE_CURRENT_BINARY_DIR}/fuzz")
@@ -37,6 +42,7 @@ elseif(RICERCA_CLANGXX AND RICERCA_LIBFUZZER)
     BINARY_DIR "${cartella}"
     CMAKE_ARGS -DCMAKE_CXX_COMPILER=${RICERCA_CLANGXX}
                -DCMAKE_BUILD_TYPE=RelWithDebInfo
+               -DRICERCA_SSE2=${RICERCA_SSE2}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   # libFuzzer adds what it finds to the first folder; the seeds stay as
