@@ -1,6 +1,6 @@
-# Builds the fuzz target with clang beside the main build (whatever compiler
-# that uses) and runs it for a bounded time in the test run. Without clang
-# and its libFuzzer runtime the test is skipped and says why.
+# Builds the fuzz targets with clang beside the main build (whatever
+# compiler that uses) and runs each for a bounded time in the test run.
+# Without clang and its libFuzzer runtime the tests are skipped and say why.
 set(RICERCA_FUZZ_SECONDI 60 CACHE STRING "Seconds the test run fuzzes for")
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -27,13 +27,19 @@ if(RICERCA_CLANGXX AND NOT DEFINED RICERCA_LIBFUZZER AND NOT CMAKE_CROSSCOMPILIN
   endif()
 endif()
 
+# Two targets from one source: fuzz_ricerca, and fuzz_ricerca_righe_lunghe,
+# whose strings files are repeated into lines of 100 KiB (slow to check, so
+# kept apart from the rest).
+set(RICERCA_FUZZ_BERSAGLI fuzz_ricerca fuzz_ricerca_righe_lunghe)
 if(RICERCA_SANITIZZATORI)
-  # The fuzz target carries its own sanitizers; the plain build runs it.
+  # The fuzz targets carry their own sanitizers; the plain build runs them.
 elseif(CMAKE_CROSSCOMPILING)
-  # clang would build it for this machine, not for the target.
-  add_test(NAME fuzz_ricerca COMMAND sh -c
-    "echo 'fuzz_ricerca saltato: build incrociata per ${CMAKE_SYSTEM_PROCESSOR}; il libFuzzer di Debian (libclang-rt-dev) è solo per la macchina che compila, e la build nativa lo esegue'; exit 77")
-  set_tests_properties(fuzz_ricerca PROPERTIES SKIP_RETURN_CODE 77)
+  # clang would build them for this machine, not for the target.
+  foreach(bersaglio IN LISTS RICERCA_FUZZ_BERSAGLI)
+    add_test(NAME ${bersaglio} COMMAND sh -c
+      "echo '${bersaglio} saltato: build incrociata per ${CMAKE_SYSTEM_PROCESSOR}; il libFuzzer di Debian (libclang-rt-dev) è solo per la macchina che compila, e la build nativa lo esegue'; exit 77")
+    set_tests_properties(${bersaglio} PROPERTIES SKIP_RETURN_CODE 77)
+  endforeach()
 elseif(RICERCA_CLANGXX AND RICERCA_LIBFUZZER)
   include(ExternalProject)
   set(cartella "${CMAKE_CURRENT_BINARY_DIR}/fuzz")
@@ -45,19 +51,23 @@ elseif(RICERCA_CLANGXX AND RICERCA_LIBFUZZER)
                -DRICERCA_SSE2=${RICERCA_SSE2}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-  # libFuzzer adds what it finds to the first folder; the seeds stay as
-  # they are in the repo.
-  file(MAKE_DIRECTORY "${cartella}/corpus")
-  add_test(NAME fuzz_ricerca
-    COMMAND "${cartella}/fuzz_ricerca"
-            -max_total_time=${RICERCA_FUZZ_SECONDI} -timeout=10
-            -rss_limit_mb=2048 -print_final_stats=1
-            "-artifact_prefix=${cartella}/"
-            "${cartella}/corpus" "${CMAKE_CURRENT_LIST_DIR}/semi")
   math(EXPR limite "${RICERCA_FUZZ_SECONDI} + 120")
-  set_tests_properties(fuzz_ricerca PROPERTIES TIMEOUT ${limite})
+  foreach(bersaglio IN LISTS RICERCA_FUZZ_BERSAGLI)
+    # libFuzzer adds what it finds to the first folder; the seeds stay as
+    # they are in the repo.
+    file(MAKE_DIRECTORY "${cartella}/corpus-${bersaglio}")
+    add_test(NAME ${bersaglio}
+      COMMAND "${cartella}/${bersaglio}"
+              -max_total_time=${RICERCA_FUZZ_SECONDI} -timeout=10
+              -rss_limit_mb=2048 -print_final_stats=1
+              "-artifact_prefix=${cartella}/${bersaglio}-"
+              "${cartella}/corpus-${bersaglio}" "${CMAKE_CURRENT_LIST_DIR}/semi")
+    set_tests_properties(${bersaglio} PROPERTIES TIMEOUT ${limite})
+  endforeach()
 else()
-  add_test(NAME fuzz_ricerca COMMAND sh -c
-    "echo 'fuzz_ricerca saltato: serve clang++ con libFuzzer (apt-get install clang libclang-rt-dev)'; exit 77")
-  set_tests_properties(fuzz_ricerca PROPERTIES SKIP_RETURN_CODE 77)
+  foreach(bersaglio IN LISTS RICERCA_FUZZ_BERSAGLI)
+    add_test(NAME ${bersaglio} COMMAND sh -c
+      "echo '${bersaglio} saltato: serve clang++ con libFuzzer (apt-get install clang libclang-rt-dev)'; exit 77")
+    set_tests_properties(${bersaglio} PROPERTIES SKIP_RETURN_CODE 77)
+  endforeach()
 endif()

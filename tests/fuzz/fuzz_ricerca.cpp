@@ -7,10 +7,14 @@
 //
 // Input: byte 0 and byte 1 choose the block sizes of the scan and of the
 // listing, byte 2 the length of the search text; byte 3 chooses the code
-// (vector or plain), how many times the strings file's bytes repeat (to
-// make lines longer than a block of the file copy) and how full the
-// report's buffer is before the report begins; then the search text, then
-// the strings file.
+// (vector or plain), byte 4 how full the report's buffer is before the
+// report begins; then the search text, then the strings file.
+//
+// Built with RICERCA_FUZZ_RIGHE_LUNGHE (fuzz_ricerca_righe_lunghe), the
+// strings file's bytes are repeated to 100 KiB, so that its lines run far
+// past the room a slice of the listing reserves and past blocks of any
+// size. Checking such an input takes a thousand times as long, so it is a
+// target of its own: mixed with the rest, it would take all the time.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,22 +63,34 @@ class Blocchi {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
                                       std::size_t dimensione) {
-  if (dimensione < 4) return 0;
+  if (dimensione < 5) return 0;
   std::string_view ingresso(reinterpret_cast<const char*>(dati), dimensione);
   Blocchi blocchi_scansione(dati[0]);
   Blocchi blocchi_elenco(dati[1]);
   const Variante variante =
       dati[3] & 1 ? Variante::semplice : Variante::vettoriale;
-  const std::size_t ripetizioni = std::size_t{1} << (3 * ((dati[3] >> 1) & 3));
-  // 0, or a buffer a few bytes to some KiB short of being written out.
+  // One input in five finds the buffer 64 bytes to 3 KiB short of being
+  // written out, so that the report's head and hit rows take it to the
+  // brink of that. (Filling it costs more than the rest of a short input.)
   const std::size_t gia_scritti =
-      dati[3] >> 3 == 0 ? 0 : Report::kSoglia - 97 * (dati[3] >> 3);
-  ingresso.remove_prefix(4);
-  std::size_t lunghezza_testo = std::min<std::size_t>(dati[2], ingresso.size());
+      dati[4] < 208 ? 0 : Report::kSoglia - 64 * std::size_t{dati[4] - 207u};
+  static const std::string riempitivo(Report::kSoglia, 'x');
+  ingresso.remove_prefix(5);
+  const std::size_t lunghezza_testo =
+      std::min<std::size_t>(dati[2], ingresso.size());
   const std::string testo(ingresso.substr(0, lunghezza_testo));
+  const std::string_view file = ingresso.substr(lunghezza_testo);
+#ifdef RICERCA_FUZZ_RIGHE_LUNGHE
+  constexpr std::size_t kLunghezzaMinima = 100 * 1024;
+#else
+  constexpr std::size_t kLunghezzaMinima = 0;
+#endif
+  const std::size_t ripetizioni =
+      file.empty() ? 1
+                   : std::max<std::size_t>(
+                         1, (kLunghezzaMinima + file.size() - 1) / file.size());
   std::string contenuto;
-  for (std::size_t i = 0; i < ripetizioni; ++i)
-    contenuto += ingresso.substr(lunghezza_testo);
+  for (std::size_t i = 0; i < ripetizioni; ++i) contenuto += file;
   // The search command never searches for an empty text.
   if (testo.empty()) return 0;
 
@@ -83,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   static DestinazioneMemoria memoria;
   static Report report(memoria);
   memoria.testo.clear();
-  report.scrivi(std::string(gia_scritti, 'x'));
+  report.scrivi(std::string_view(riempitivo).substr(0, gia_scritti));
   scrivi_testa(report, testo);
   Risultato ottenuto;
   Scansione scansione(
@@ -128,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   verifica(report.termina(), "la scrittura in memoria e' fallita");
 
   const std::string_view scritto = memoria.testo;
-  verifica(scritto.substr(0, gia_scritti) == std::string(gia_scritti, 'x'),
+  verifica(scritto.substr(0, gia_scritti) ==
+               std::string_view(riempitivo).substr(0, gia_scritti),
            "quanto era nel buffer prima del report e' cambiato");
   std::string difetto = controllo::difetto_report(scritto.substr(gia_scritti),
                                                   testo, contenuto);
