@@ -140,6 +140,3 @@ bool copia_contenuto(Report& report, FileLettura& file,
 bool scrivi_coda(Report& report, std::string_view testo, std::uint64_t esatte,
                  std::uint64_t sottostringhe, FileLettura& file,
                  std::uint64_t dimensione, const Letti& letti = {});
-
-// Menu command "v": opens the last report, or says there is none.
-void visualizza_ultima_ricerca();
