@@ -2,11 +2,13 @@
 // rows, made safe HTML. It runs over every byte of the file, so where the
 // processor allows it finds the bytes that need care 64 at a time and
 // copies the plain stretches between them 16 bytes per store.
+#include "elenco.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-#include "report.h"
 #include "testo.h"
 
 #if RICERCA_SSE2
@@ -22,7 +24,8 @@ constexpr std::size_t kFetta = 4096;
 constexpr std::size_t kMassimoPerByte = 19;
 // Room for the stores that reach past the slice's last output byte.
 constexpr std::size_t kMargine = 2048;
-static_assert(kFetta * kMassimoPerByte + kMargine <= Report::kRiservaMassima);
+static_assert(kFetta * kMassimoPerByte + kMargine <=
+              BufferReport::kRiservaMassima);
 
 constexpr std::string_view kApriRiga = "<tr><td>";
 constexpr std::string_view kChiudiRiga = "\n</td></tr>";
@@ -252,7 +255,7 @@ char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
 
 }  // namespace
 
-ElencoContenuto::ElencoContenuto(Report& report, Variante variante)
+ElencoContenuto::ElencoContenuto(BufferReport& report, Variante variante)
     : report_(report),
       variante_(RICERCA_SSE2 ? variante : Variante::semplice) {}
 
@@ -332,4 +335,26 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
     in_riga_ = false;
   }
   return i;
+}
+
+bool copia_contenuto(BufferReport& report, FileLettura& file,
+                     std::uint64_t dimensione, const Letti& letti) {
+  constexpr std::size_t kBlocco = 256 * 1024;
+  std::vector<char> buffer(kBlocco + 4);
+  std::size_t riporto = 0;
+  ElencoContenuto elenco(report);
+  for (std::uint64_t letti_fin_qui = 0;;) {
+    const auto n_letti = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kBlocco, dimensione - letti_fin_qui));
+    if (!file.leggi(letti_fin_qui, buffer.data() + riporto, n_letti))
+      return false;
+    letti_fin_qui += n_letti;
+    if (letti) letti(letti_fin_qui);
+    const bool ultimo = letti_fin_qui == dimensione;
+    std::size_t n = riporto + n_letti;
+    std::size_t usati = elenco.blocco(buffer.data(), n, ultimo);
+    riporto = n - usati;
+    std::memmove(buffer.data(), buffer.data() + usati, riporto);
+    if (ultimo || !report.ok()) return true;
+  }
 }

@@ -74,7 +74,7 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
   FileAtomico file(NOME_REPORT);
   DestinazioneFile su_file(file);
   ScrittoreInParallelo destinazione(su_file);
-  Report report(destinazione);
+  BufferReport report(destinazione);
   scrivi_testa(report, testo);
   bool riletta = true;  // every long word read back
   Scansione scansione(testo, [&](const ParolaTrovata& parola) {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "report.h"
+#include "buffer_report.h"
 
 // Passes the report's buffers on to another destination from a thread of
 // its own, so that the next buffer is filled while the last is written: on

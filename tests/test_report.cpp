@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "destinazione_memoria.h"
 #include "modello.h"
 #include "parola_trovata.h"
 #include "report.h"
@@ -28,7 +29,7 @@ std::string elenco(const std::string& contenuto, std::size_t blocco,
                    std::mt19937* blocchi = nullptr,
                    std::size_t gia_scritti = 0) {
   DestinazioneMemoria memoria;
-  Report report(memoria);
+  BufferReport report(memoria);
   report.scrivi(std::string(gia_scritti, 'x'));
   ElencoContenuto e(report, variante);
   std::string riporto;
@@ -61,7 +62,7 @@ std::string modello_elenco(const std::string& contenuto) {
 std::string report_completo(const std::string& testo,
                             const std::string& contenuto) {
   DestinazioneMemoria memoria;
-  Report report(memoria);
+  BufferReport report(memoria);
   scrivi_testa(report, testo);
   Scansione scansione(testo, [&](const ParolaTrovata& parola) {
     scrivi_riga_trovata(report, parola_al_suo_posto(parola, contenuto));
@@ -227,7 +228,8 @@ TEST(Elenco, LongLinesKeepToTheirRoom) {
     const std::string righe_attese = modello_elenco(contenuto);
     for (Variante variante : {Variante::semplice, Variante::vettoriale})
       for (std::size_t gia_scritti :
-           {std::size_t{0}, Report::kSoglia - 1, Report::kSoglia - 5000})
+           {std::size_t{0}, BufferReport::kSoglia - 1,
+            BufferReport::kSoglia - 5000})
         for (std::size_t blocco : {kBloccoFile, std::size_t{12345}}) {
           const std::string atteso =
               std::string(gia_scritti, 'x') + righe_attese;
@@ -246,7 +248,7 @@ TEST(ReportDeathTest, UsingMoreThanReservedStops) {
   EXPECT_DEATH(
       {
         DestinazioneMemoria memoria;
-        Report report(memoria);
+        BufferReport report(memoria);
         report.riserva(10);
         report.usa(11);
       },
@@ -254,7 +256,7 @@ TEST(ReportDeathTest, UsingMoreThanReservedStops) {
   EXPECT_DEATH(
       {
         DestinazioneMemoria memoria;
-        Report report(memoria);
+        BufferReport report(memoria);
         report.riserva(10);
         report.scrivi("x");
         report.usa(1);
@@ -273,7 +275,7 @@ TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
       std::string valore(sfasamento, 'x');
       while (valore.size() < 100000) valore += pezzo;
       DestinazioneMemoria memoria;
-      Report report(memoria);
+      BufferReport report(memoria);
       report.scrivi_valore(valore);
       ASSERT_TRUE(report.termina());
       std::string atteso;
@@ -309,12 +311,12 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
       ASSERT_EQ(file.apri(percorso.c_str()), Apertura::riuscita);
       DestinazioneMemoria riletta, intera;
       {
-        Report report(riletta);
+        BufferReport report(riletta);
         EXPECT_TRUE(scrivi_riga_trovata(report, file, 6, parola.size()));
         ASSERT_TRUE(report.termina());
       }
       {
-        Report report(intera);
+        BufferReport report(intera);
         scrivi_riga_trovata(report, parola);
         ASSERT_TRUE(report.termina());
       }
@@ -322,7 +324,7 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
           << primo_divario(riletta.testo, intera.testo) << "; pezzo "
           << testing::PrintToString(pezzo) << " sfasamento " << sfasamento;
       DestinazioneMemoria oltre;
-      Report report(oltre);
+      BufferReport report(oltre);
       EXPECT_FALSE(scrivi_riga_trovata(report, file, 6, parola.size() + 2));
     }
   }
@@ -338,7 +340,7 @@ TEST(Report, RemembersAFailedWrite) {
       return false;
     }
   } piena;
-  Report report(piena);
+  BufferReport report(piena);
   scrivi_testa(report, "x");
   EXPECT_FALSE(report.termina());
   std::string molto(3 << 20, 'a');

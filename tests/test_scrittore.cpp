@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "destinazione_memoria.h"
 #include "file.h"
 #include "report.h"
 #include "scrittore.h"
@@ -38,7 +39,7 @@ struct Lenta : Destinazione {
 
 // A mix of markup and values, some far longer than the report's buffers,
 // about 12 MiB in all.
-void scrivi_di_tutto(Report& report) {
+void scrivi_di_tutto(BufferReport& report) {
   std::mt19937 caso(7);
   for (int i = 0; report.ok() && i < 3000; ++i) {
     std::string pezzo(1 + caso() % 6000, static_cast<char>('a' + i % 26));
@@ -52,7 +53,7 @@ void scrivi_di_tutto(Report& report) {
 
 std::string scritto_sul_posto() {
   DestinazioneMemoria memoria;
-  Report report(memoria);
+  BufferReport report(memoria);
   scrivi_di_tutto(report);
   EXPECT_TRUE(report.termina());
   return memoria.testo;
@@ -62,7 +63,7 @@ TEST(ScrittoreInParallelo, SameBytesInOrderAndNoBufferRefilledEarly) {
   Lenta lenta;
   {
     ScrittoreInParallelo scrittore(lenta);
-    Report report(scrittore);
+    BufferReport report(scrittore);
     scrivi_di_tutto(report);
     ASSERT_TRUE(report.termina());
   }
@@ -76,7 +77,7 @@ TEST(ScrittoreInParallelo, FailedWriteIsTheLastTried) {
   lenta.fallisce = 2;
   {
     ScrittoreInParallelo scrittore(lenta);
-    Report report(scrittore);
+    BufferReport report(scrittore);
     scrivi_di_tutto(report);
     EXPECT_FALSE(report.termina());
     EXPECT_FALSE(report.ok());
@@ -94,7 +95,7 @@ TEST(ScrittoreInParallelo, ReportDroppedMidWriteWaitsForIt) {
   Lenta lenta;
   {
     ScrittoreInParallelo scrittore(lenta);
-    Report report(scrittore);
+    BufferReport report(scrittore);
     report.scrivi(std::string(3 << 19, 'x'));  // one buffer handed over
   }
   EXPECT_EQ(lenta.cambiati, 0);
