@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "testo.h"
+#include "html.h"
 
 BufferReport::BufferReport(Destinazione& destinazione)
     : destinazione_(destinazione),

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "html.h"
 #include "testo.h"
 
 #if RICERCA_SSE2
@@ -31,14 +32,14 @@ constexpr std::string_view kApriRiga = "<tr><td>";
 constexpr std::string_view kChiudiRiga = "\n</td></tr>";
 constexpr std::string_view kChiudiEApri = "\n</td></tr><tr><td>";
 
-// Bytes of the listing that are copied as they are: ASCII other than NUL,
-// the line ends and the five characters that need an entity.
+// Bytes of the listing that are copied as they are: the ASCII that HTML
+// text keeps, but the line ends.
 struct TabellaSemplici {
   bool semplice[256];
   constexpr TabellaSemplici() : semplice() {
-    for (int b = 1; b < 0x80; ++b) semplice[b] = true;
-    for (unsigned char b : {'\n', '\r', '&', '<', '>', '"', '\''})
-      semplice[b] = false;
+    for (int b = 0; b < 0x80; ++b) semplice[b] = kSostitutiHtml[b].empty();
+    semplice[static_cast<unsigned char>('\n')] = false;
+    semplice[static_cast<unsigned char>('\r')] = false;
   }
 };
 constexpr TabellaSemplici kSemplici;
@@ -46,19 +47,6 @@ constexpr TabellaSemplici kSemplici;
 char* copia(char* o, std::string_view s) {
   std::memcpy(o, s.data(), s.size());
   return o + s.size();
-}
-
-// What an ASCII byte other than a line end turns into when it is not
-// plain: an entity, or U+FFFD for NUL.
-constexpr std::string_view sostituto_ascii(unsigned char b) {
-  switch (b) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&#39;";
-    default: return "\xEF\xBF\xBD";  // U+FFFD
-  }
 }
 
 #if RICERCA_SSE2
@@ -132,13 +120,13 @@ struct Sostituti {
       for (std::size_t j = 0; j < t.size(); ++j) voce[b].testo[j] = t[j];
       lunghezza[b] = static_cast<int>(t.size());
     };
-    for (int b = 1; b < 128; ++b) {
-      char c = static_cast<char>(b);
+    for (int b = 0; b < 128; ++b) {
+      const char c = static_cast<char>(b);
       if (kSemplici.semplice[b])
         metti(static_cast<unsigned char>(b), std::string_view(&c, 1));
+      else if (!kSostitutiHtml[b].empty())
+        metti(static_cast<unsigned char>(b), kSostitutiHtml[b]);
     }
-    for (unsigned char b : {'\0', '&', '<', '>', '"', '\''})
-      metti(b, sostituto_ascii(b));
     metti('\n', kChiudiEApri);
   }
 };
@@ -276,7 +264,7 @@ bool ElencoContenuto::speciale(const unsigned char* p, std::size_t& i,
     if (i + 1 == n || p[i + 1] != '\n') *o++ = '\r';
     ++i;
   } else if (b < 0x80) {
-    o = copia(o, sostituto_ascii(b));
+    o = copia(o, kSostitutiHtml[b]);
     ++i;
   } else {
     std::size_t l = sequenza_utf8(p + i, n - i);

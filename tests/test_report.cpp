@@ -10,6 +10,7 @@
 #include <string>
 
 #include "destinazione_memoria.h"
+#include "html.h"
 #include "modello.h"
 #include "parola_trovata.h"
 #include "report.h"
