@@ -6,10 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 enum class Apertura { riuscita, mancante, illeggibile };
 
@@ -75,8 +73,3 @@ class FileAtomico {
 // Called from the signal handler: removes a temporary file still pending.
 // Async-signal-safe.
 void rimuovi_temporaneo_dopo_segnale();
-
-// Starts a thread for work that must never run the program's signal
-// handlers: signals stay with the main thread, as if it were alone.
-// Throws std::system_error when no thread can be started.
-std::thread avvia_filo(std::function<void()> lavoro);

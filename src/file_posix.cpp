@@ -1,6 +1,5 @@
 // File services on POSIX systems.
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -185,19 +184,4 @@ bool FileAtomico::pubblica() {
 
 void rimuovi_temporaneo_dopo_segnale() {
   if (temporaneo_attivo) unlink(temporaneo_pendente);
-}
-
-std::thread avvia_filo(std::function<void()> lavoro) {
-  // The new thread starts with the signal mask of the one creating it.
-  sigset_t tutti, prima;
-  sigfillset(&tutti);
-  pthread_sigmask(SIG_BLOCK, &tutti, &prima);
-  try {
-    std::thread filo(std::move(lavoro));
-    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-    return filo;
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-    throw;
-  }
 }

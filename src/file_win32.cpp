@@ -254,9 +254,3 @@ bool FileAtomico::pubblica() {
 void rimuovi_temporaneo_dopo_segnale() {
   if (temporaneo_attivo) DeleteFileW(temporaneo_pendente);
 }
-
-// Console control events come on a thread of the system's own, whatever
-// threads there are, so a thread needs nothing special here.
-std::thread avvia_filo(std::function<void()> lavoro) {
-  return std::thread(std::move(lavoro));
-}

@@ -11,7 +11,7 @@
 #include "menu.h"
 #include "report.h"
 #include "scansione.h"
-#include "scrittore.h"
+#include "staffetta.h"
 #include "stringhe.h"
 #include "testo.h"
 
@@ -73,7 +73,7 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
   Avanzamento avanzamento = avanzamento_su_console(2 * dimensione);
   FileAtomico file(NOME_REPORT);
   DestinazioneFile su_file(file);
-  ScrittoreInParallelo destinazione(su_file);
+  StaffettaScritture destinazione(su_file);
   BufferReport report(destinazione);
   scrivi_testa(report, testo);
   bool riletta = true;  // every long word read back
