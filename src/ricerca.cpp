@@ -1,3 +1,4 @@
+// Menu command "r": a search of the strings file, written as indexs.html.
 #include "ricerca.h"
 
 #include <algorithm>
@@ -16,6 +17,14 @@
 #include "testo.h"
 
 namespace {
+
+// The progress of a search on the console's status line.
+Avanzamento avanzamento_su_console(std::uint64_t totale) {
+  // The line runs to column 40 at most when drawn after the prompt's tab;
+  // on a narrower terminal it would wrap, and could not be taken away.
+  return Avanzamento(totale, riga_di_stato_possibile(48),
+                     {mostra_riga_di_stato, togli_riga_di_stato});
+}
 
 class DestinazioneFile : public Destinazione {
  public:
