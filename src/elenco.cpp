@@ -334,7 +334,8 @@ bool copia_contenuto(BufferReport& report, FileLettura& file,
   for (std::uint64_t letti_fin_qui = 0;;) {
     const auto n_letti = static_cast<std::size_t>(
         std::min<std::uint64_t>(kBlocco, dimensione - letti_fin_qui));
-    if (!file.leggi(letti_fin_qui, buffer.data() + riporto, n_letti))
+    if (auto errore =
+            file.leggi(letti_fin_qui, buffer.data() + riporto, n_letti))
       return false;
     letti_fin_qui += n_letti;
     if (letti) letti(letti_fin_qui);

@@ -102,7 +102,7 @@ bool scrivi_riga_trovata(BufferReport& r, FileLettura& file, std::uint64_t inizi
   while (lunghezza > 0) {
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kPezzo, lunghezza));
-    if (!file.leggi(inizio, buffer.data() + riporto, n)) {
+    if (auto errore = file.leggi(inizio, buffer.data() + riporto, n)) {
       r.scrivi("</td></tr>");
       return false;
     }

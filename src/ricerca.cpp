@@ -30,7 +30,7 @@ class DestinazioneFile : public Destinazione {
  public:
   explicit DestinazioneFile(FileAtomico& file) : file_(file) {}
   bool scrivi(const char* dati, std::size_t n) override {
-    return file_.scrivi(dati, n);
+    return file_.scrivi(dati, n) == std::error_code();
   }
 
  private:
@@ -46,7 +46,7 @@ bool scansiona_file(FileLettura& file, std::uint64_t dimensione,
   for (std::uint64_t totale = 0; totale < dimensione;) {
     const auto n = static_cast<std::size_t>(
         std::min<std::uint64_t>(kBlocco, dimensione - totale));
-    if (!file.leggi(totale, buffer.data(), n)) return false;
+    if (auto errore = file.leggi(totale, buffer.data(), n)) return false;
     scansione.blocco(buffer.data(), n);
     totale += n;
     letti(totale);
@@ -104,7 +104,8 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
   bool completo = scrivi_coda(
       report, testo, esito.esatte, esito.sottostringhe, stringhe, dimensione,
       [&](std::uint64_t letti) { avanzamento.aggiorna(dimensione + letti); });
-  esito.pubblicato = report.termina() && completo && file.pubblica();
+  esito.pubblicato =
+      report.termina() && completo && file.pubblica() == std::error_code();
   return esito;  // and the progress line goes with `avanzamento`
 }
 
@@ -112,16 +113,14 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
 bool passo_ricerca() {
   titolo();
   FileLettura stringhe;
-  switch (stringhe.apri(NOME_STRINGHE)) {
-    case Apertura::riuscita:
-      break;
-    case Apertura::mancante:
-      scrivi("\n\n\tIl file stringhe.txt non esiste!!\n\n\n\t");
-      pausa();
-      return false;
-    case Apertura::illeggibile:
+  if (auto errore = stringhe.apri(NOME_STRINGHE)) {
+    if (!file_mancante(errore)) {
       segnala_stringhe_illeggibili();
       return false;
+    }
+    scrivi("\n\n\tIl file stringhe.txt non esiste!!\n\n\n\t");
+    pausa();
+    return false;
   }
   scrivi(
       "\n\n\tInserisci la stringa o la sottostringa da cercare e premi "

@@ -309,7 +309,7 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
         ASSERT_TRUE(f.good());
       }
       FileLettura file;
-      ASSERT_EQ(file.apri(percorso.c_str()), Apertura::riuscita);
+      ASSERT_EQ(file.apri(percorso.c_str()), std::error_code());
       DestinazioneMemoria riletta, intera;
       {
         BufferReport report(riletta);
