@@ -1,3 +1,4 @@
+// Menu command "i": the strings file created and strings appended to it.
 #include "stringhe.h"
 
 #include <cstdio>
