@@ -1,3 +1,4 @@
+// HTML text: entities, UTF-8 kept, other bytes shown as windows-1252.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Byte-text helpers: case folding and counting UTF-8 characters.
 #include <gtest/gtest.h>
 
 #include <string>
