@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "generatore.h"
@@ -15,8 +16,11 @@ int main(int argc, char** argv) {
   try {
     std::uint64_t dimensione = std::strtoull(argv[2], nullptr, 10) << 20;
     GeneratoreStringhe generatore(DIZIONARIO, dimensione);
-    std::FILE* f = std::fopen(argv[1], "wb");
-    if (f == nullptr) {
+    // Closed on every way out; on the way that succeeds, by hand, so that a
+    // failing close is told.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(argv[1], "wb"),
+                                                      &std::fclose);
+    if (!f) {
       std::perror(argv[1]);
       return 1;
     }
@@ -25,12 +29,13 @@ int main(int argc, char** argv) {
     do {
       blocco.clear();
       altro = generatore.riempi(blocco, 1 << 20);
-      if (std::fwrite(blocco.data(), 1, blocco.size(), f) != blocco.size()) {
+      if (std::fwrite(blocco.data(), 1, blocco.size(), f.get()) !=
+          blocco.size()) {
         std::perror(argv[1]);
         return 1;
       }
     } while (altro);
-    if (std::fclose(f) != 0) {
+    if (std::fclose(f.release()) != 0) {
       std::perror(argv[1]);
       return 1;
     }

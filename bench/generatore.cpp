@@ -1,3 +1,4 @@
+// Deterministic strings files for the benchmark, from a word list.
 #include "generatore.h"
 
 #include <fstream>

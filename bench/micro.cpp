@@ -62,7 +62,7 @@ void elenco(benchmark::State& stato) {
   std::uint64_t scritti = 0;
   for (auto _ : stato) {
     Scarico scarico;
-    Report report(scarico);
+    BufferReport report(scarico);
     ElencoContenuto e(report);
     // The listing takes the whole file as one run of blocks, as the file
     // copy feeds it (the bytes a block leaves are fed again).

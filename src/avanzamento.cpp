@@ -1,9 +1,8 @@
+// The progress line's timing and percentages.
 #include "avanzamento.h"
 
 #include <string>
 #include <utility>
-
-#include "console.h"
 
 Avanzamento::Avanzamento(std::uint64_t totale, bool attivo, Schermo schermo,
                          Orologio::time_point inizio)
@@ -32,11 +31,4 @@ void Avanzamento::cancella() {
   if (!mostrato_) return;
   schermo_.togli();
   mostrato_ = false;
-}
-
-Avanzamento avanzamento_su_console(std::uint64_t totale) {
-  // The line runs to column 40 at most when drawn after the prompt's tab;
-  // on a narrower terminal it would wrap, and could not be taken away.
-  return Avanzamento(totale, riga_di_stato_possibile(48),
-                     {mostra_riga_di_stato, togli_riga_di_stato});
 }

@@ -1,7 +1,8 @@
 // The progress line of a long search: "\tRicerca in corso... 42%", shown on
 // a terminal once the search has run for half a second, redrawn a few
 // times a second, and taken away before anything else is written, so that
-// the screen is left as it would be without it.
+// the screen is left as it would be without it. Where the line goes is
+// the caller's to say: this layer knows no console.
 #pragma once
 
 #include <chrono>
@@ -44,6 +45,3 @@ class Avanzamento {
   bool mostrato_ = false;
   int percento_ = -1;  // what the line shows
 };
-
-// The progress of a search on the console's status line.
-Avanzamento avanzamento_su_console(std::uint64_t totale);

@@ -1,3 +1,5 @@
+// The text finder: where a text next occurs in a stretch of bytes, by an
+// SSE2 filter on three of its bytes or by the standard library's find.
 #include "cercatore.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "vettori.h"
+#include "sse2.h"
 
 class Cercatore {
  public:

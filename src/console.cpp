@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "console_piattaforma.h"
+#include "console_interna.h"
 #include "testo.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "console.h"
-#include "console_piattaforma.h"
+#include "console_interna.h"
 #include "file.h"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "console.h"
-#include "console_piattaforma.h"
+#include "console_interna.h"
 #include "file.h"
 #include "utf16_win32.h"
 

@@ -2,11 +2,14 @@
 // rows, made safe HTML. It runs over every byte of the file, so where the
 // processor allows it finds the bytes that need care 64 at a time and
 // copies the plain stretches between them 16 bytes per store.
+#include "elenco.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-#include "report.h"
+#include "html.h"
 #include "testo.h"
 
 #if RICERCA_SSE2
@@ -22,20 +25,21 @@ constexpr std::size_t kFetta = 4096;
 constexpr std::size_t kMassimoPerByte = 19;
 // Room for the stores that reach past the slice's last output byte.
 constexpr std::size_t kMargine = 2048;
-static_assert(kFetta * kMassimoPerByte + kMargine <= Report::kRiservaMassima);
+static_assert(kFetta * kMassimoPerByte + kMargine <=
+              BufferReport::kRiservaMassima);
 
 constexpr std::string_view kApriRiga = "<tr><td>";
 constexpr std::string_view kChiudiRiga = "\n</td></tr>";
 constexpr std::string_view kChiudiEApri = "\n</td></tr><tr><td>";
 
-// Bytes of the listing that are copied as they are: ASCII other than NUL,
-// the line ends and the five characters that need an entity.
+// Bytes of the listing that are copied as they are: the ASCII that HTML
+// text keeps, but the line ends.
 struct TabellaSemplici {
   bool semplice[256];
   constexpr TabellaSemplici() : semplice() {
-    for (int b = 1; b < 0x80; ++b) semplice[b] = true;
-    for (unsigned char b : {'\n', '\r', '&', '<', '>', '"', '\''})
-      semplice[b] = false;
+    for (int b = 0; b < 0x80; ++b) semplice[b] = kSostitutiHtml[b].empty();
+    semplice[static_cast<unsigned char>('\n')] = false;
+    semplice[static_cast<unsigned char>('\r')] = false;
   }
 };
 constexpr TabellaSemplici kSemplici;
@@ -43,19 +47,6 @@ constexpr TabellaSemplici kSemplici;
 char* copia(char* o, std::string_view s) {
   std::memcpy(o, s.data(), s.size());
   return o + s.size();
-}
-
-// What an ASCII byte other than a line end turns into when it is not
-// plain: an entity, or U+FFFD for NUL.
-constexpr std::string_view sostituto_ascii(unsigned char b) {
-  switch (b) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&#39;";
-    default: return "\xEF\xBF\xBD";  // U+FFFD
-  }
 }
 
 #if RICERCA_SSE2
@@ -129,13 +120,13 @@ struct Sostituti {
       for (std::size_t j = 0; j < t.size(); ++j) voce[b].testo[j] = t[j];
       lunghezza[b] = static_cast<int>(t.size());
     };
-    for (int b = 1; b < 128; ++b) {
-      char c = static_cast<char>(b);
+    for (int b = 0; b < 128; ++b) {
+      const char c = static_cast<char>(b);
       if (kSemplici.semplice[b])
         metti(static_cast<unsigned char>(b), std::string_view(&c, 1));
+      else if (!kSostitutiHtml[b].empty())
+        metti(static_cast<unsigned char>(b), kSostitutiHtml[b]);
     }
-    for (unsigned char b : {'\0', '&', '<', '>', '"', '\''})
-      metti(b, sostituto_ascii(b));
     metti('\n', kChiudiEApri);
   }
 };
@@ -252,7 +243,7 @@ char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
 
 }  // namespace
 
-ElencoContenuto::ElencoContenuto(Report& report, Variante variante)
+ElencoContenuto::ElencoContenuto(BufferReport& report, Variante variante)
     : report_(report),
       variante_(RICERCA_SSE2 ? variante : Variante::semplice) {}
 
@@ -273,7 +264,7 @@ bool ElencoContenuto::speciale(const unsigned char* p, std::size_t& i,
     if (i + 1 == n || p[i + 1] != '\n') *o++ = '\r';
     ++i;
   } else if (b < 0x80) {
-    o = copia(o, sostituto_ascii(b));
+    o = copia(o, kSostitutiHtml[b]);
     ++i;
   } else {
     std::size_t l = sequenza_utf8(p + i, n - i);
@@ -332,4 +323,27 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
     in_riga_ = false;
   }
   return i;
+}
+
+bool copia_contenuto(BufferReport& report, FileLettura& file,
+                     std::uint64_t dimensione, const Letti& letti) {
+  constexpr std::size_t kBlocco = 256 * 1024;
+  std::vector<char> buffer(kBlocco + 4);
+  std::size_t riporto = 0;
+  ElencoContenuto elenco(report);
+  for (std::uint64_t letti_fin_qui = 0;;) {
+    const auto n_letti = static_cast<std::size_t>(
+        std::min<std::uint64_t>(kBlocco, dimensione - letti_fin_qui));
+    if (auto errore =
+            file.leggi(letti_fin_qui, buffer.data() + riporto, n_letti))
+      return false;
+    letti_fin_qui += n_letti;
+    if (letti) letti(letti_fin_qui);
+    const bool ultimo = letti_fin_qui == dimensione;
+    std::size_t n = riporto + n_letti;
+    std::size_t usati = elenco.blocco(buffer.data(), n, ultimo);
+    riporto = n - usati;
+    std::memmove(buffer.data(), buffer.data() + usati, riporto);
+    if (ultimo || !report.ok()) return true;
+  }
 }

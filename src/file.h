@@ -1,58 +1,99 @@
 // File services the commands need beyond the standard streams: telling a
 // missing file from an unreadable one, whole appends, exclusive creation
-// and replacing a file in one step. One implementation per platform.
+// and replacing a file in one step. One implementation per platform
+// (file_posix.cpp, file_win32.cpp); each failure comes back with its cause.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <system_error>
+#include <type_traits>
+#include <utility>
 
-enum class Apertura { riuscita, mancante, illeggibile };
+// Causes of failure that are the program's own rather than the system's.
+enum class GuastoFile {
+  non_regolare = 1,  // a directory, a FIFO, a device, a socket
+  accorciato,        // the file ended before the bytes asked for
+  chiuso,            // no file is open
+};
+template <>
+struct std::is_error_code_enum<GuastoFile> : std::true_type {};
+const std::error_category& categoria_file();
+inline std::error_code make_error_code(GuastoFile guasto) {
+  return {static_cast<int>(guasto), categoria_file()};
+}
+
+// Whether a failure to open says that the file does not exist.
+inline bool file_mancante(std::error_code errore) {
+  return errore == std::errc::no_such_file_or_directory;
+}
+
+// An open file of the platform (a descriptor, a HANDLE) and its one owner:
+// closed when the owner goes, or earlier by chiudi().
+class Maniglia {
+ public:
+  Maniglia() = default;
+  explicit Maniglia(std::intptr_t valore) : valore_(valore) {}
+  ~Maniglia() { chiudi(); }
+  Maniglia(Maniglia&& altra) noexcept
+      : valore_(std::exchange(altra.valore_, kNessuna)) {}
+  Maniglia& operator=(Maniglia&& altra) noexcept {
+    if (this != &altra) {
+      chiudi();
+      valore_ = std::exchange(altra.valore_, kNessuna);
+    }
+    return *this;
+  }
+
+  bool aperta() const { return valore_ != kNessuna; }
+  std::intptr_t valore() const { return valore_; }
+  // Closes the file now; the cause when the system reports a failure (the
+  // file is closed all the same).
+  std::error_code chiudi();
+
+ private:
+  // -1 on every platform: no descriptor, and INVALID_HANDLE_VALUE.
+  static constexpr std::intptr_t kNessuna = -1;
+  std::intptr_t valore_ = kNessuna;
+};
 
 // A regular file open for reading, read at offsets the caller gives: the
 // passes of one search over it, and the look back at a long word, share
 // one handle and never move each other's place.
 class FileLettura {
  public:
-  FileLettura() = default;
-  ~FileLettura();
-  FileLettura(const FileLettura&) = delete;
-  FileLettura& operator=(const FileLettura&) = delete;
-
   // A file that exists but cannot be read (no permission, a directory, or
   // not a regular file: a FIFO, a device, a socket) is told apart from a
-  // missing one, at once: nothing is waited on.
-  Apertura apri(const char* nome);
+  // missing one (file_mancante), at once: nothing is waited on.
+  std::error_code apri(const char* nome);
   // The size in bytes the file had when it was opened.
   std::uint64_t dimensione() const { return dimensione_; }
-  void chiudi();
-  // Reads exactly n bytes from `posizione`; false on a read error or when
-  // the file ends before them (it was cut short meanwhile).
-  bool leggi(std::uint64_t posizione, char* dati, std::size_t n);
+  void chiudi() { maniglia_.chiudi(); }
+  // Reads exactly n bytes from `posizione`; GuastoFile::accorciato when the
+  // file ends before them (it was cut short meanwhile).
+  std::error_code leggi(std::uint64_t posizione, char* dati, std::size_t n);
 
  private:
-  static constexpr std::intptr_t kChiuso = -1;
-  std::intptr_t maniglia_ = kChiuso;
+  Maniglia maniglia_;
   std::uint64_t dimensione_ = 0;
 };
 
 // Creates an empty file; never touches one that already exists.
-bool crea_file_vuoto(const char* nome);
+std::error_code crea_file_vuoto(const char* nome);
 
 // Appends `riga` and a line end to the file in one write, first adding a
 // line end if the file's last line lacks one, under an exclusive lock and
 // synced to disk. On failure the file is left exactly as it was.
-bool aggiungi_riga(const char* nome, std::string_view riga);
+std::error_code aggiungi_riga(const char* nome, std::string_view riga);
 
 // A new version of a file, written beside it under a temporary name and
 // put in its place only when complete. Until then the old file stays as it
 // is; the temporary file is removed whatever happens, signals included.
 // A destination that may not be written (read-only) is never replaced:
-// the object is then not aperto().
+// nothing is written then, and the cause comes back from scrivi() and
+// pubblica().
 class FileAtomico {
  public:
   explicit FileAtomico(const char* destinazione);
@@ -60,23 +101,24 @@ class FileAtomico {
   FileAtomico(const FileAtomico&) = delete;
   FileAtomico& operator=(const FileAtomico&) = delete;
 
-  bool aperto() const;
-  bool scrivi(const char* dati, std::size_t n);
+  std::error_code scrivi(const char* dati, std::size_t n);
   // Closes the temporary file and renames it over the destination.
-  bool pubblica();
+  std::error_code pubblica();
 
  private:
+  enum class Stato {
+    rifiutato,   // no temporary file was made: errore_ says why
+    aperto,      // the temporary file is open for writing
+    chiuso,      // closed; removed with the object unless renamed
+    pubblicato,  // renamed over the destination
+  };
   std::string destinazione_;
   std::string temporaneo_;
-  std::intptr_t maniglia_ = -1;
-  bool pubblicato_ = false;
+  Maniglia maniglia_;
+  Stato stato_ = Stato::rifiutato;
+  std::error_code errore_;
 };
 
 // Called from the signal handler: removes a temporary file still pending.
 // Async-signal-safe.
 void rimuovi_temporaneo_dopo_segnale();
-
-// Starts a thread for work that must never run the program's signal
-// handlers: signals stay with the main thread, as if it were alone.
-// Throws std::system_error when no thread can be started.
-std::thread avvia_filo(std::function<void()> lavoro);

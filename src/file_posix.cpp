@@ -1,6 +1,5 @@
 // File services on POSIX systems.
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <utility>
 
 #include "file.h"
 
@@ -20,111 +18,129 @@ namespace {
 char temporaneo_pendente[PATH_MAX];
 volatile sig_atomic_t temporaneo_attivo = 0;
 
-bool scrivi_tutto(int fd, const char* dati, std::size_t n) {
+// The cause of the system call that has just failed.
+std::error_code errore_di_sistema() {
+  return {errno, std::system_category()};
+}
+
+int fd(const Maniglia& maniglia) {
+  return static_cast<int>(maniglia.valore());
+}
+
+// Opens with open(2) under an owner; the cause when that fails.
+std::error_code apri_fd(Maniglia& maniglia, const char* nome, int modi,
+                        mode_t permessi = 0) {
+  const int aperto = open(nome, modi, permessi);
+  if (aperto < 0) return errore_di_sistema();
+  maniglia = Maniglia(aperto);
+  return {};
+}
+
+std::error_code scrivi_tutto(int fd, const char* dati, std::size_t n) {
   while (n > 0) {
     ssize_t scritti = write(fd, dati, n);
     if (scritti < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errore_di_sistema();
     }
     dati += scritti;
     n -= static_cast<std::size_t>(scritti);
   }
-  return true;
+  return {};
 }
-
-// Closes fd; EINTR from close leaves the descriptor closed on Linux.
-bool chiudi(int fd) { return close(fd) == 0 || errno == EINTR; }
 
 }  // namespace
 
-Apertura FileLettura::apri(const char* nome) {
+std::error_code Maniglia::chiudi() {
+  if (!aperta()) return {};
+  const int fd = static_cast<int>(std::exchange(valore_, kNessuna));
+  // EINTR from close leaves the descriptor closed on Linux: not a failure.
+  if (close(fd) != 0 && errno != EINTR) return errore_di_sistema();
+  return {};
+}
+
+std::error_code FileLettura::apri(const char* nome) {
+  Maniglia nuova;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  int fd = open(nome, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? Apertura::mancante : Apertura::illeggibile;
+  if (auto errore = apri_fd(nuova, nome,
+                            O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    return errore;
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
-    close(fd);
-    return Apertura::illeggibile;
-  }
-  chiudi();
-  maniglia_ = fd;
+  if (fstat(fd(nuova), &info) != 0) return errore_di_sistema();
+  if (!S_ISREG(info.st_mode) || info.st_size < 0)
+    return GuastoFile::non_regolare;
+  maniglia_ = std::move(nuova);
   dimensione_ = static_cast<std::uint64_t>(info.st_size);
-  return Apertura::riuscita;
+  return {};
 }
 
-FileLettura::~FileLettura() { chiudi(); }
-
-void FileLettura::chiudi() {
-  if (maniglia_ != kChiuso) close(static_cast<int>(maniglia_));
-  maniglia_ = kChiuso;
-}
-
-bool FileLettura::leggi(std::uint64_t posizione, char* dati, std::size_t n) {
-  if (maniglia_ == kChiuso) return false;
+std::error_code FileLettura::leggi(std::uint64_t posizione, char* dati,
+                                   std::size_t n) {
+  if (!maniglia_.aperta()) return GuastoFile::chiuso;
   while (n > 0) {
     ssize_t letti =
-        pread(static_cast<int>(maniglia_), dati, n, static_cast<off_t>(posizione));
+        pread(fd(maniglia_), dati, n, static_cast<off_t>(posizione));
     if (letti < 0 && errno == EINTR) continue;
-    if (letti <= 0) return false;
+    if (letti < 0) return errore_di_sistema();
+    if (letti == 0) return GuastoFile::accorciato;
     dati += letti;
     n -= static_cast<std::size_t>(letti);
     posizione += static_cast<std::uint64_t>(letti);
   }
-  return true;
+  return {};
 }
 
-bool crea_file_vuoto(const char* nome) {
-  int fd = open(nome, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  return chiudi(fd);
+std::error_code crea_file_vuoto(const char* nome) {
+  Maniglia file;
+  if (auto errore =
+          apri_fd(file, nome, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))
+    return errore;
+  return file.chiudi();
 }
 
-bool aggiungi_riga(const char* nome, std::string_view riga) {
+std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   // Read access is only needed to look at the last byte.
   bool leggibile = true;
   // O_NONBLOCK: a FIFO in the file's place is refused below, not waited on.
   const int modi = O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  int fd = open(nome, O_RDWR | modi, 0666);
-  if (fd < 0 && errno == EACCES) {
+  Maniglia file;
+  std::error_code errore = apri_fd(file, nome, O_RDWR | modi, 0666);
+  if (errore == std::errc::permission_denied) {
     leggibile = false;
-    fd = open(nome, O_WRONLY | modi, 0666);
+    errore = apri_fd(file, nome, O_WRONLY | modi, 0666);
   }
-  if (fd < 0) return false;
+  if (errore) return errore;
 
   // Another appender must not slip in between the look at the last byte
   // and the write. A file system without locks still gets the append.
-  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  while (flock(fd(file), LOCK_EX) != 0 && errno == EINTR) {
   }
 
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return false;
-  }
+  if (fstat(fd(file), &info) != 0) return errore_di_sistema();
+  if (!S_ISREG(info.st_mode)) return GuastoFile::non_regolare;
   std::string dati;
   dati.reserve(riga.size() + 2);
   if (leggibile && info.st_size > 0) {
     char ultimo;
-    if (pread(fd, &ultimo, 1, info.st_size - 1) != 1) {
-      close(fd);
-      return false;
-    }
+    const ssize_t letti = pread(fd(file), &ultimo, 1, info.st_size - 1);
+    if (letti < 0) return errore_di_sistema();
+    if (letti == 0) return GuastoFile::accorciato;
     if (ultimo != '\n') dati += '\n';
   }
   dati += riga;
   dati += '\n';
 
-  if (!scrivi_tutto(fd, dati.data(), dati.size()) || fsync(fd) != 0) {
+  errore = scrivi_tutto(fd(file), dati.data(), dati.size());
+  if (!errore && fsync(fd(file)) != 0) errore = errore_di_sistema();
+  if (errore) {
     // Cut back whatever part of the line reached the file.
-    while (ftruncate(fd, info.st_size) != 0 && errno == EINTR) {
+    while (ftruncate(fd(file), info.st_size) != 0 && errno == EINTR) {
     }
-    close(fd);
-    return false;
+    return errore;
   }
   // The line is on disk now; an error from close cannot undo that.
-  close(fd);
-  return true;
+  return {};
 }
 
 FileAtomico::FileAtomico(const char* destinazione)
@@ -134,8 +150,10 @@ FileAtomico::FileAtomico(const char* destinazione)
   // directory would let a rename do it. A link is replaced, not followed.
   struct stat info;
   if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
-      access(destinazione, W_OK) != 0)
+      access(destinazione, W_OK) != 0) {
+    errore_ = errore_di_sistema();
     return;
+  }
   // Known to the signal handler before it exists, so that a signal right
   // after its creation still removes it.
   if (temporaneo_.size() < sizeof temporaneo_pendente) {
@@ -144,60 +162,45 @@ FileAtomico::FileAtomico(const char* destinazione)
     std::atomic_signal_fence(std::memory_order_seq_cst);
     temporaneo_attivo = 1;
   }
-  int fd = -1;
-  for (int tentativo = 0; tentativo < 2 && fd < 0; ++tentativo) {
-    fd = open(temporaneo_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-              0666);
+  for (int tentativo = 0; tentativo < 2; ++tentativo) {
+    errore_ = apri_fd(maniglia_, temporaneo_.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     // A leftover of an earlier process that had our pid (killed before it
     // could clean up): it is ours to remove. O_EXCL never follows links.
-    if (fd < 0 && errno == EEXIST) unlink(temporaneo_.c_str());
+    if (errore_ != std::errc::file_exists) break;
+    unlink(temporaneo_.c_str());
   }
-  if (fd < 0) {
+  if (errore_) {
     temporaneo_attivo = 0;
     return;
   }
-  maniglia_ = fd;
+  stato_ = Stato::aperto;
 }
 
 FileAtomico::~FileAtomico() {
-  if (maniglia_ >= 0) close(static_cast<int>(maniglia_));
-  if (!pubblicato_ && maniglia_ != -1) unlink(temporaneo_.c_str());
+  maniglia_.chiudi();
+  if (stato_ == Stato::aperto || stato_ == Stato::chiuso)
+    unlink(temporaneo_.c_str());
   temporaneo_attivo = 0;
 }
 
-bool FileAtomico::aperto() const { return maniglia_ >= 0; }
-
-bool FileAtomico::scrivi(const char* dati, std::size_t n) {
-  return aperto() && scrivi_tutto(static_cast<int>(maniglia_), dati, n);
+std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
+  if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
+  return scrivi_tutto(fd(maniglia_), dati, n);
 }
 
-bool FileAtomico::pubblica() {
-  if (!aperto()) return false;
-  bool chiuso = chiudi(static_cast<int>(maniglia_));
-  maniglia_ = -2;  // closed, not yet removed
-  if (!chiuso) return false;
+std::error_code FileAtomico::pubblica() {
+  if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
+  stato_ = Stato::chiuso;
+  if (auto errore = maniglia_.chiudi()) return errore;
   // rename replaces a symbolic link itself, never the file it points to.
-  if (rename(temporaneo_.c_str(), destinazione_.c_str()) != 0) return false;
-  pubblicato_ = true;
+  if (rename(temporaneo_.c_str(), destinazione_.c_str()) != 0)
+    return errore_di_sistema();
+  stato_ = Stato::pubblicato;
   temporaneo_attivo = 0;
-  return true;
+  return {};
 }
 
 void rimuovi_temporaneo_dopo_segnale() {
   if (temporaneo_attivo) unlink(temporaneo_pendente);
-}
-
-std::thread avvia_filo(std::function<void()> lavoro) {
-  // The new thread starts with the signal mask of the one creating it.
-  sigset_t tutti, prima;
-  sigfillset(&tutti);
-  pthread_sigmask(SIG_BLOCK, &tutti, &prima);
-  try {
-    std::thread filo(std::move(lavoro));
-    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-    return filo;
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-    throw;
-  }
 }

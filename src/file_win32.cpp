@@ -23,13 +23,44 @@ namespace {
 wchar_t temporaneo_pendente[MAX_PATH];
 std::atomic<bool> temporaneo_attivo{false};
 
-bool scrivi_tutto(HANDLE maniglia, const char* dati, std::size_t n,
-                  OVERLAPPED* posizione) {
+// The cause of the call that has just failed. A missing file is told as
+// the portable cause, whatever the library knows of Windows' codes.
+std::error_code errore_di_sistema() {
+  const DWORD codice = GetLastError();
+  if (codice == ERROR_FILE_NOT_FOUND || codice == ERROR_PATH_NOT_FOUND)
+    return std::make_error_code(std::errc::no_such_file_or_directory);
+  return {static_cast<int>(codice), std::system_category()};
+}
+
+// Whether a failure is Windows' error `codice`.
+bool e_codice(std::error_code errore, DWORD codice) {
+  return errore.category() == std::system_category() &&
+         errore.value() == static_cast<int>(codice);
+}
+
+HANDLE handle(const Maniglia& maniglia) {
+  return reinterpret_cast<HANDLE>(maniglia.valore());
+}
+
+// Opens with CreateFileW under an owner; the cause when that fails.
+std::error_code apri_handle(Maniglia& maniglia, const std::wstring& percorso,
+                            DWORD accesso, DWORD condivisione,
+                            DWORD disposizione) {
+  HANDLE aperto = CreateFileW(percorso.c_str(), accesso, condivisione, nullptr,
+                              disposizione, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (aperto == INVALID_HANDLE_VALUE) return errore_di_sistema();
+  maniglia = Maniglia(reinterpret_cast<std::intptr_t>(aperto));
+  return {};
+}
+
+std::error_code scrivi_tutto(HANDLE maniglia, const char* dati, std::size_t n,
+                             OVERLAPPED* posizione) {
   while (n > 0) {
     DWORD parte = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
     DWORD scritti = 0;
-    if (!WriteFile(maniglia, dati, parte, &scritti, posizione) || scritti == 0)
-      return false;
+    if (!WriteFile(maniglia, dati, parte, &scritti, posizione))
+      return errore_di_sistema();
+    if (scritti == 0) return std::make_error_code(std::errc::io_error);
     if (posizione != nullptr) {
       ULARGE_INTEGER p;
       p.LowPart = posizione->Offset;
@@ -41,7 +72,7 @@ bool scrivi_tutto(HANDLE maniglia, const char* dati, std::size_t n,
     dati += scritti;
     n -= scritti;
   }
-  return true;
+  return {};
 }
 
 OVERLAPPED alla_posizione(std::uint64_t posizione) {
@@ -58,105 +89,102 @@ constexpr std::uint64_t kByteDelBlocco = std::uint64_t{1} << 62;
 
 }  // namespace
 
-Apertura FileLettura::apri(const char* nome) {
+std::error_code Maniglia::chiudi() {
+  if (!aperta()) return {};
+  HANDLE maniglia = reinterpret_cast<HANDLE>(std::exchange(valore_, kNessuna));
+  if (!CloseHandle(maniglia)) return errore_di_sistema();
+  return {};
+}
+
+std::error_code FileLettura::apri(const char* nome) {
+  Maniglia nuova;
   // A directory cannot be opened this way either: it reads as unreadable.
   // Sharing delete lets an editor replace the file while a search reads
   // it; the search goes on reading the file it opened.
-  HANDLE maniglia = CreateFileW(
-      in_utf16(nome).c_str(), GENERIC_READ,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (maniglia == INVALID_HANDLE_VALUE) {
-    DWORD errore = GetLastError();
-    return errore == ERROR_FILE_NOT_FOUND || errore == ERROR_PATH_NOT_FOUND
-               ? Apertura::mancante
-               : Apertura::illeggibile;
-  }
+  if (auto errore = apri_handle(
+          nuova, in_utf16(nome), GENERIC_READ,
+          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+          OPEN_EXISTING))
+    return errore;
+  if (GetFileType(handle(nuova)) != FILE_TYPE_DISK)
+    return GuastoFile::non_regolare;
   LARGE_INTEGER dimensione;
-  if (GetFileType(maniglia) != FILE_TYPE_DISK ||
-      !GetFileSizeEx(maniglia, &dimensione) || dimensione.QuadPart < 0) {
-    CloseHandle(maniglia);
-    return Apertura::illeggibile;
-  }
-  chiudi();
-  maniglia_ = reinterpret_cast<std::intptr_t>(maniglia);
+  if (!GetFileSizeEx(handle(nuova), &dimensione)) return errore_di_sistema();
+  if (dimensione.QuadPart < 0) return GuastoFile::non_regolare;
+  maniglia_ = std::move(nuova);
   dimensione_ = static_cast<std::uint64_t>(dimensione.QuadPart);
-  return Apertura::riuscita;
+  return {};
 }
 
-FileLettura::~FileLettura() { chiudi(); }
-
-void FileLettura::chiudi() {
-  if (maniglia_ != kChiuso) CloseHandle(reinterpret_cast<HANDLE>(maniglia_));
-  maniglia_ = kChiuso;
-}
-
-bool FileLettura::leggi(std::uint64_t posizione, char* dati, std::size_t n) {
-  if (maniglia_ == kChiuso) return false;
+std::error_code FileLettura::leggi(std::uint64_t posizione, char* dati,
+                                   std::size_t n) {
+  if (!maniglia_.aperta()) return GuastoFile::chiuso;
   while (n > 0) {
     DWORD parte = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
     DWORD letti = 0;
     OVERLAPPED dove = alla_posizione(posizione);
-    if (!ReadFile(reinterpret_cast<HANDLE>(maniglia_), dati, parte, &letti,
-                  &dove) ||
-        letti == 0)
-      return false;
+    if (!ReadFile(handle(maniglia_), dati, parte, &letti, &dove)) {
+      // Reading at or past the end is how a file cut short shows here.
+      if (GetLastError() == ERROR_HANDLE_EOF) return GuastoFile::accorciato;
+      return errore_di_sistema();
+    }
+    if (letti == 0) return GuastoFile::accorciato;
     dati += letti;
     n -= letti;
     posizione += letti;
   }
-  return true;
+  return {};
 }
 
-bool crea_file_vuoto(const char* nome) {
-  HANDLE maniglia = CreateFileW(in_utf16(nome).c_str(), GENERIC_WRITE, 0,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-  if (maniglia == INVALID_HANDLE_VALUE) return false;
-  return CloseHandle(maniglia) != 0;
+std::error_code crea_file_vuoto(const char* nome) {
+  Maniglia file;
+  if (auto errore =
+          apri_handle(file, in_utf16(nome), GENERIC_WRITE, 0, CREATE_NEW))
+    return errore;
+  return file.chiudi();
 }
 
-bool aggiungi_riga(const char* nome, std::string_view riga) {
+std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   std::wstring percorso = in_utf16(nome);
   // Read access is only needed to look at the last byte.
   bool leggibile = true;
   // Other appenders may hold the file open too: the lock below, not the
   // sharing mode, keeps them apart.
   const DWORD condivisione = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE maniglia = CreateFileW(percorso.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                condivisione, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (maniglia == INVALID_HANDLE_VALUE &&
-      GetLastError() == ERROR_ACCESS_DENIED) {
+  Maniglia file;
+  std::error_code errore =
+      apri_handle(file, percorso, GENERIC_READ | GENERIC_WRITE, condivisione,
+                  OPEN_ALWAYS);
+  if (e_codice(errore, ERROR_ACCESS_DENIED)) {
     leggibile = false;
-    maniglia = CreateFileW(percorso.c_str(), GENERIC_WRITE, condivisione,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    errore = apri_handle(file, percorso, GENERIC_WRITE, condivisione,
+                         OPEN_ALWAYS);
   }
-  if (maniglia == INVALID_HANDLE_VALUE) return false;
-  if (GetFileType(maniglia) != FILE_TYPE_DISK) {
-    CloseHandle(maniglia);
-    return false;
-  }
+  if (errore) return errore;
+  if (GetFileType(handle(file)) != FILE_TYPE_DISK)
+    return GuastoFile::non_regolare;
 
   // Another appender must not slip in between the look at the last byte
   // and the write. A file system without locks still gets the append.
   OVERLAPPED blocco = alla_posizione(kByteDelBlocco);
   bool bloccato =
-      LockFileEx(maniglia, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &blocco) != 0;
+      LockFileEx(handle(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &blocco) != 0;
 
-  bool riuscito = false;
   LARGE_INTEGER dimensione;
-  if (GetFileSizeEx(maniglia, &dimensione)) {
+  if (!GetFileSizeEx(handle(file), &dimensione)) {
+    errore = errore_di_sistema();
+  } else {
     std::uint64_t fine = static_cast<std::uint64_t>(dimensione.QuadPart);
     std::string dati;
     dati.reserve(riga.size() + 4);
-    bool letto = true;
     if (leggibile && fine > 0) {
       char ultimo = 0;
       DWORD n = 0;
       OVERLAPPED dove = alla_posizione(fine - 1);
-      letto = ReadFile(maniglia, &ultimo, 1, &n, &dove) && n == 1;
+      if (!ReadFile(handle(file), &ultimo, 1, &n, &dove))
+        errore = errore_di_sistema();
+      else if (n != 1)
+        errore = GuastoFile::accorciato;
       // A file edited by hand may end its last line without a line end, or
       // with half of one.
       if (ultimo == '\r') dati += '\n';
@@ -165,25 +193,27 @@ bool aggiungi_riga(const char* nome, std::string_view riga) {
     dati += riga;
     dati += "\r\n";
 
-    OVERLAPPED dove = alla_posizione(fine);
-    riuscito = letto && scrivi_tutto(maniglia, dati.data(), dati.size(), &dove) &&
-               FlushFileBuffers(maniglia);
-    if (!riuscito && letto) {
-      // Cut back whatever part of the line reached the file.
-      LARGE_INTEGER prima;
-      prima.QuadPart = dimensione.QuadPart;
-      if (SetFilePointerEx(maniglia, prima, nullptr, FILE_BEGIN))
-        SetEndOfFile(maniglia);
+    if (!errore) {
+      OVERLAPPED dove = alla_posizione(fine);
+      errore = scrivi_tutto(handle(file), dati.data(), dati.size(), &dove);
+      if (!errore && !FlushFileBuffers(handle(file)))
+        errore = errore_di_sistema();
+      if (errore) {
+        // Cut back whatever part of the line reached the file.
+        LARGE_INTEGER prima;
+        prima.QuadPart = dimensione.QuadPart;
+        if (SetFilePointerEx(handle(file), prima, nullptr, FILE_BEGIN))
+          SetEndOfFile(handle(file));
+      }
     }
   }
   if (bloccato) {
     OVERLAPPED sblocco = alla_posizione(kByteDelBlocco);
-    UnlockFileEx(maniglia, 0, 1, 0, &sblocco);
+    UnlockFileEx(handle(file), 0, 1, 0, &sblocco);
   }
   // The line is on disk now (or cut back); an error from closing cannot
   // change that.
-  CloseHandle(maniglia);
-  return riuscito;
+  return errore;
 }
 
 FileAtomico::FileAtomico(const char* destinazione)
@@ -197,66 +227,55 @@ FileAtomico::FileAtomico(const char* destinazione)
     std::wmemcpy(temporaneo_pendente, percorso.c_str(), percorso.size() + 1);
     temporaneo_attivo = true;
   }
-  HANDLE maniglia = INVALID_HANDLE_VALUE;
-  for (int tentativo = 0;
-       tentativo < 2 && maniglia == INVALID_HANDLE_VALUE; ++tentativo) {
+  for (int tentativo = 0; tentativo < 2; ++tentativo) {
     // Sharing delete lets the console handler remove it while it is open.
-    maniglia = CreateFileW(percorso.c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    errore_ = apri_handle(maniglia_, percorso, GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
     // A leftover of an earlier process that had our id (ended before it
     // could clean up): it is ours to remove.
-    if (maniglia == INVALID_HANDLE_VALUE &&
-        GetLastError() == ERROR_FILE_EXISTS)
-      DeleteFileW(percorso.c_str());
+    if (!e_codice(errore_, ERROR_FILE_EXISTS)) break;
+    DeleteFileW(percorso.c_str());
   }
-  if (maniglia == INVALID_HANDLE_VALUE) {
+  if (errore_) {
     temporaneo_attivo = false;
     return;
   }
-  maniglia_ = reinterpret_cast<std::intptr_t>(maniglia);
+  stato_ = Stato::aperto;
 }
 
 FileAtomico::~FileAtomico() {
-  if (maniglia_ >= 0) CloseHandle(reinterpret_cast<HANDLE>(maniglia_));
-  if (!pubblicato_ && maniglia_ != -1)
+  maniglia_.chiudi();
+  if (stato_ == Stato::aperto || stato_ == Stato::chiuso)
     DeleteFileW(in_utf16(temporaneo_).c_str());
   temporaneo_attivo = false;
 }
 
-bool FileAtomico::aperto() const { return maniglia_ >= 0; }
-
 // The report is written as the same bytes as on every platform (LF line
 // ends); browsers read either.
-bool FileAtomico::scrivi(const char* dati, std::size_t n) {
-  return aperto() &&
-         scrivi_tutto(reinterpret_cast<HANDLE>(maniglia_), dati, n, nullptr);
+std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
+  if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
+  return scrivi_tutto(handle(maniglia_), dati, n, nullptr);
 }
 
-bool FileAtomico::pubblica() {
-  if (!aperto()) return false;
-  HANDLE maniglia = reinterpret_cast<HANDLE>(maniglia_);
+std::error_code FileAtomico::pubblica() {
+  if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
   // On disk before it takes the old report's name, so that a crash leaves
   // one report or the other, never an empty one.
-  bool scritto = FlushFileBuffers(maniglia) != 0;
-  bool chiuso = CloseHandle(maniglia) != 0;
-  maniglia_ = -2;  // closed, not yet removed
-  if (!scritto || !chiuso) return false;
+  std::error_code errore;
+  if (!FlushFileBuffers(handle(maniglia_))) errore = errore_di_sistema();
+  stato_ = Stato::chiuso;
+  std::error_code chiusura = maniglia_.chiudi();
+  if (errore) return errore;
+  if (chiusura) return chiusura;
   if (!MoveFileExW(in_utf16(temporaneo_).c_str(),
                    in_utf16(destinazione_).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return false;
-  pubblicato_ = true;
+    return errore_di_sistema();
+  stato_ = Stato::pubblicato;
   temporaneo_attivo = false;
-  return true;
+  return {};
 }
 
 void rimuovi_temporaneo_dopo_segnale() {
   if (temporaneo_attivo) DeleteFileW(temporaneo_pendente);
-}
-
-// Console control events come on a thread of the system's own, whatever
-// threads there are, so a thread needs nothing special here.
-std::thread avvia_filo(std::function<void()> lavoro) {
-  return std::thread(std::move(lavoro));
 }

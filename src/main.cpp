@@ -1,30 +1,13 @@
-// ricerca: keeps a list of strings in stringhe.txt and searches it.
+// ricerca: keeps a list of strings in stringhe.txt and searches it. The
+// menu's loop, and how the program ends.
 #include <cstdio>
 #include <exception>
 
 #include "console.h"
 #include "menu.h"
-#include "report.h"
 #include "ricerca.h"
 #include "stringhe.h"
-#include "testo.h"
-
-void titolo() {
-  pulisci_schermo();
-  scrivi("\n\tI.T.I.S. Fenzoradi\tQuastelli Brenvaldo 4 INF serale");
-  scrivi("\n\n\tRicerca di stringhe e sottostringhe in un file 16-9-'10\n\n");
-}
-
-char menu() {
-  titolo();
-  scrivi("\n\t\tMenu' principale\n\n");
-  scrivi("\n\n\t[I] crea file / inserisci stringhe nel file");
-  scrivi("\n\n\t[R] ricerca di stringhe e sottostringhe");
-  scrivi("\n\n\t[V] visualizza ultima ricerca");
-  scrivi("\n\n\t[E] esci.");
-  scrivi("\n\n\tDigita la scelta : ");
-  return minuscola(leggi_tasto());
-}
+#include "visualizza.h"
 
 int main() {
   avvia_console();

@@ -1,98 +1,15 @@
+// The markup of indexs.html around the hit rows and the listing.
 #include "report.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <utility>
+#include <string>
 #include <vector>
 
-#include "console.h"
 #include "file.h"
-#include "menu.h"
-#include "stringhe.h"
 #include "testo.h"
 
-Report::Report(Destinazione& destinazione)
-    : destinazione_(destinazione),
-      buffer_(std::make_unique_for_overwrite<char[]>(kCapienza)),
-      in_scrittura_(std::make_unique_for_overwrite<char[]>(kCapienza)) {}
-
-Report::~Report() { destinazione_.completa(); }
-
-void Report::scrivi(std::string_view markup) {
-  riservati_ = 0;  // room reserved before is not to be used after this
-  // Markup longer than the free room goes through the buffer in pieces:
-  // the destination may read the bytes after scrivi() returns, and only
-  // the buffers are sure to outlive that.
-  while (markup.size() > kCapienza - usati_) {
-    const std::size_t pezzo = kCapienza - usati_;
-    std::memcpy(buffer_.get() + usati_, markup.data(), pezzo);
-    usati_ += pezzo;
-    markup.remove_prefix(pezzo);
-    scarica();
-  }
-  if (!markup.empty())
-    std::memcpy(buffer_.get() + usati_, markup.data(), markup.size());
-  usati_ += markup.size();
-  forse_scarica();
-}
-
-void Report::scrivi_valore(std::string_view valore) {
-  constexpr std::size_t kPezzo = kRiservaMassima / kMassimoHtmlPerByte;
-  while (!valore.empty()) {
-    // A long value goes in pieces, cut where no UTF-8 sequence is split:
-    // before a byte that does not continue one (or after three that do).
-    std::size_t n = valore.size();
-    if (n > kPezzo) {
-      n = kPezzo;
-      for (int passo = 0;
-           passo < 3 && (static_cast<unsigned char>(valore[n]) & 0xC0) == 0x80;
-           ++passo)
-        --n;
-    }
-    char* o = riserva(kMassimoHtmlPerByte * n);
-    usa(static_cast<std::size_t>(scrivi_html(o, valore.substr(0, n)) - o));
-    forse_scarica();
-    valore.remove_prefix(n);
-  }
-}
-
-char* Report::riserva(std::size_t n) {
-  if (n > kRiservaMassima) riserva_superata(n);
-  if (kCapienza - usati_ < n) scarica();
-  riservati_ = n;
-  return buffer_.get() + usati_;
-}
-
-void Report::riserva_superata(std::size_t n) const {
-  std::fprintf(stderr,
-               "ricerca: errore interno: %zu byte scritti nel buffer del "
-               "report, %zu riservati\n",
-               n, riservati_);
-  std::abort();
-}
-
-// Hands the full buffer over and goes on in the other one, which the
-// destination has finished with once scrivi() returns.
-void Report::scarica() {
-  riservati_ = 0;  // the room reserved was in the buffer handed over
-  if (usati_ == 0) return;
-  if (ok_) {
-    ok_ = destinazione_.scrivi(buffer_.get(), usati_);
-    std::swap(buffer_, in_scrittura_);
-  }
-  usati_ = 0;
-}
-
-bool Report::termina() {
-  scarica();
-  if (!destinazione_.completa()) ok_ = false;
-  return ok_;
-}
-
-void scrivi_testa(Report& r, std::string_view testo) {
+void scrivi_testa(BufferReport& r, std::string_view testo) {
   r.scrivi(
       "<html>\n\t<head>\n\t\t<meta charset=\"utf-8\">\n"
       "\t\t<title>ricerca di stringhe e sottostringhe</title>\n"
@@ -127,7 +44,7 @@ void scrivi_testa(Report& r, std::string_view testo) {
       "\n\t<tr><td></td></tr>");
 }
 
-void scrivi_riga_trovata(Report& r, std::string_view parola) {
+void scrivi_riga_trovata(BufferReport& r, std::string_view parola) {
   r.scrivi(
       "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
       "cursive;\">");
@@ -135,7 +52,7 @@ void scrivi_riga_trovata(Report& r, std::string_view parola) {
   r.scrivi("</td></tr>");
 }
 
-void scrivi_riepilogo(Report& r, std::string_view testo, std::uint64_t esatte,
+void scrivi_riepilogo(BufferReport& r, std::string_view testo, std::uint64_t esatte,
                       std::uint64_t sottostringhe) {
   if (sottostringhe == 0) {
     r.scrivi(
@@ -167,11 +84,11 @@ void scrivi_riepilogo(Report& r, std::string_view testo, std::uint64_t esatte,
       "yellow; display : none;\">");
 }
 
-void scrivi_chiusura(Report& r) {
+void scrivi_chiusura(BufferReport& r) {
   r.scrivi("\n\t</table>\n\t</center>\n\t</body>\n</html>");
 }
 
-bool scrivi_riga_trovata(Report& r, FileLettura& file, std::uint64_t inizio,
+bool scrivi_riga_trovata(BufferReport& r, FileLettura& file, std::uint64_t inizio,
                          std::uint64_t lunghezza) {
   r.scrivi(
       "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
@@ -185,7 +102,7 @@ bool scrivi_riga_trovata(Report& r, FileLettura& file, std::uint64_t inizio,
   while (lunghezza > 0) {
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kPezzo, lunghezza));
-    if (!file.leggi(inizio, buffer.data() + riporto, n)) {
+    if (auto errore = file.leggi(inizio, buffer.data() + riporto, n)) {
       r.scrivi("</td></tr>");
       return false;
     }
@@ -209,56 +126,11 @@ bool scrivi_riga_trovata(Report& r, FileLettura& file, std::uint64_t inizio,
   return true;
 }
 
-bool copia_contenuto(Report& report, FileLettura& file,
-                     std::uint64_t dimensione, const Letti& letti) {
-  constexpr std::size_t kBlocco = 256 * 1024;
-  std::vector<char> buffer(kBlocco + 4);
-  std::size_t riporto = 0;
-  ElencoContenuto elenco(report);
-  for (std::uint64_t letti_fin_qui = 0;;) {
-    const auto n_letti = static_cast<std::size_t>(
-        std::min<std::uint64_t>(kBlocco, dimensione - letti_fin_qui));
-    if (!file.leggi(letti_fin_qui, buffer.data() + riporto, n_letti))
-      return false;
-    letti_fin_qui += n_letti;
-    if (letti) letti(letti_fin_qui);
-    const bool ultimo = letti_fin_qui == dimensione;
-    std::size_t n = riporto + n_letti;
-    std::size_t usati = elenco.blocco(buffer.data(), n, ultimo);
-    riporto = n - usati;
-    std::memmove(buffer.data(), buffer.data() + usati, riporto);
-    if (ultimo || !report.ok()) return true;
-  }
-}
-
-bool scrivi_coda(Report& report, std::string_view testo, std::uint64_t esatte,
+bool scrivi_coda(BufferReport& report, std::string_view testo, std::uint64_t esatte,
                  std::uint64_t sottostringhe, FileLettura& file,
                  std::uint64_t dimensione, const Letti& letti) {
   scrivi_riepilogo(report, testo, esatte, sottostringhe);
   bool letto = copia_contenuto(report, file, dimensione, letti);
   scrivi_chiusura(report);
   return letto;
-}
-
-void visualizza_ultima_ricerca() {
-  Apertura apertura;
-  {
-    FileLettura file;  // closed before the viewer may want the file
-    apertura = file.apri(NOME_REPORT);
-  }
-  switch (apertura) {
-    case Apertura::riuscita:
-      apri_documento(NOME_REPORT);
-      return;
-    case Apertura::mancante:
-      titolo();
-      scrivi("\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t");
-      break;
-    case Apertura::illeggibile:
-      // A search was made: saying there was none would be false.
-      titolo();
-      scrivi("\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\n\n\t");
-      break;
-  }
-  pausa();
 }

@@ -1,3 +1,4 @@
+// Menu command "r": a search of the strings file, written as indexs.html.
 #include "ricerca.h"
 
 #include <algorithm>
@@ -11,17 +12,25 @@
 #include "menu.h"
 #include "report.h"
 #include "scansione.h"
-#include "scrittore.h"
+#include "staffetta.h"
 #include "stringhe.h"
 #include "testo.h"
 
 namespace {
 
+// The progress of a search on the console's status line.
+Avanzamento avanzamento_su_console(std::uint64_t totale) {
+  // The line runs to column 40 at most when drawn after the prompt's tab;
+  // on a narrower terminal it would wrap, and could not be taken away.
+  return Avanzamento(totale, riga_di_stato_possibile(48),
+                     {mostra_riga_di_stato, togli_riga_di_stato});
+}
+
 class DestinazioneFile : public Destinazione {
  public:
   explicit DestinazioneFile(FileAtomico& file) : file_(file) {}
   bool scrivi(const char* dati, std::size_t n) override {
-    return file_.scrivi(dati, n);
+    return file_.scrivi(dati, n) == std::error_code();
   }
 
  private:
@@ -37,7 +46,7 @@ bool scansiona_file(FileLettura& file, std::uint64_t dimensione,
   for (std::uint64_t totale = 0; totale < dimensione;) {
     const auto n = static_cast<std::size_t>(
         std::min<std::uint64_t>(kBlocco, dimensione - totale));
-    if (!file.leggi(totale, buffer.data(), n)) return false;
+    if (auto errore = file.leggi(totale, buffer.data(), n)) return false;
     scansione.blocco(buffer.data(), n);
     totale += n;
     letti(totale);
@@ -73,8 +82,8 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
   Avanzamento avanzamento = avanzamento_su_console(2 * dimensione);
   FileAtomico file(NOME_REPORT);
   DestinazioneFile su_file(file);
-  ScrittoreInParallelo destinazione(su_file);
-  Report report(destinazione);
+  StaffettaScritture destinazione(su_file);
+  BufferReport report(destinazione);
   scrivi_testa(report, testo);
   bool riletta = true;  // every long word read back
   Scansione scansione(testo, [&](const ParolaTrovata& parola) {
@@ -95,7 +104,8 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
   bool completo = scrivi_coda(
       report, testo, esito.esatte, esito.sottostringhe, stringhe, dimensione,
       [&](std::uint64_t letti) { avanzamento.aggiorna(dimensione + letti); });
-  esito.pubblicato = report.termina() && completo && file.pubblica();
+  esito.pubblicato =
+      report.termina() && completo && file.pubblica() == std::error_code();
   return esito;  // and the progress line goes with `avanzamento`
 }
 
@@ -103,16 +113,14 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
 bool passo_ricerca() {
   titolo();
   FileLettura stringhe;
-  switch (stringhe.apri(NOME_STRINGHE)) {
-    case Apertura::riuscita:
-      break;
-    case Apertura::mancante:
-      scrivi("\n\n\tIl file stringhe.txt non esiste!!\n\n\n\t");
-      pausa();
-      return false;
-    case Apertura::illeggibile:
+  if (auto errore = stringhe.apri(NOME_STRINGHE)) {
+    if (!file_mancante(errore)) {
       segnala_stringhe_illeggibili();
       return false;
+    }
+    scrivi("\n\n\tIl file stringhe.txt non esiste!!\n\n\n\t");
+    pausa();
+    return false;
   }
   scrivi(
       "\n\n\tInserisci la stringa o la sottostringa da cercare e premi "

@@ -1,3 +1,5 @@
+// The word scan: blocks of the strings file cut into words, each word
+// counted as equal to the search text or holding it.
 #include "scansione.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "cercatore.h"
-#include "vettori.h"
+#include "sse2.h"
 
 // True when `testo` occurs anywhere in `parola`.
 bool ricerca_sottostringa(std::string_view testo, std::string_view parola);

@@ -1,3 +1,4 @@
+// Menu command "i": the strings file created and strings appended to it.
 #include "stringhe.h"
 
 #include <cstdio>
@@ -21,10 +22,10 @@ bool dialogo_creazione() {
     pausa();
     return false;
   }
-  if (crea_file_vuoto(NOME_STRINGHE))
-    scrivi("\n\n\tfile creato correttamente !!\n\n\n\t");
-  else
+  if (auto errore = crea_file_vuoto(NOME_STRINGHE))
     scrivi("\n\n\terrore durante la creazione del file...riprova più tardi!!\n\n\t");
+  else
+    scrivi("\n\n\tfile creato correttamente !!\n\n\n\t");
   pausa();
   return true;
 }
@@ -36,17 +37,12 @@ bool passo_inserimento() {
   std::uint64_t dimensione;
   {
     FileLettura file;
-    const Apertura apertura = file.apri(NOME_STRINGHE);
-    dimensione = file.dimensione();
-    switch (apertura) {
-      case Apertura::riuscita:
-        break;
-      case Apertura::mancante:
-        return dialogo_creazione();
-      case Apertura::illeggibile:
-        segnala_stringhe_illeggibili();
-        return false;
+    if (auto errore = file.apri(NOME_STRINGHE)) {
+      if (file_mancante(errore)) return dialogo_creazione();
+      segnala_stringhe_illeggibili();
+      return false;
     }
+    dimensione = file.dimensione();
   }
 
   scrivi("\n\n\tDimensine attuale del file : ");
@@ -59,7 +55,7 @@ bool passo_inserimento() {
     scrivi("\n\n\tAttenzione, la stringa puo' contenere un massimo di ");
     scrivi(std::to_string(MASSIMO_CARATTERI));
     scrivi(" caratteri");
-  } else if (!aggiungi_riga(NOME_STRINGHE, riga)) {
+  } else if (auto errore = aggiungi_riga(NOME_STRINGHE, riga)) {
     scrivi("\n\n\tImpossibile scrivere nel file stringhe.txt!!\n\n\n\t");
     pausa();
     return false;

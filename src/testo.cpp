@@ -1,7 +1,5 @@
+// Byte-text helpers.
 #include "testo.h"
-
-#include <array>
-#include <cstring>
 
 char minuscola(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -47,79 +45,4 @@ std::size_t conta_caratteri(std::string_view s) {
     i += l ? l : 1;
   }
   return caratteri;
-}
-
-namespace {
-
-// UTF-8 of the windows-1252 characters 0x80..0x9F; the five bytes that
-// windows-1252 leaves undefined stand for the C1 control of the same number.
-constexpr std::array<std::string_view, 32> kC1 = {
-    "\u20AC", "\u0081", "\u201A", "\u0192", "\u201E", "\u2026", "\u2020",
-    "\u2021", "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "\u008D",
-    "\u017D", "\u008F", "\u0090", "\u2018", "\u2019", "\u201C", "\u201D",
-    "\u2022", "\u2013", "\u2014", "\u02DC", "\u2122", "\u0161", "\u203A",
-    "\u0153", "\u009D", "\u017E", "\u0178"};
-
-struct TabellaLatina {
-  char byte[96][2];  // UTF-8 of U+00A0..U+00FF
-  constexpr TabellaLatina() : byte() {
-    for (int i = 0; i < 96; ++i) {
-      int cp = 0xA0 + i;
-      byte[i][0] = static_cast<char>(0xC0 | (cp >> 6));
-      byte[i][1] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-};
-constexpr TabellaLatina kLatina;
-
-}  // namespace
-
-std::string_view carattere_1252(unsigned char b) {
-  if (b == 0) return "\uFFFD";
-  if (b < 0xA0) return kC1[b - 0x80];
-  return std::string_view(kLatina.byte[b - 0xA0], 2);
-}
-
-char* scrivi_html(char* o, std::string_view s) {
-  auto p = reinterpret_cast<const unsigned char*>(s.data());
-  auto copia = [&o](std::string_view t) {
-    std::memcpy(o, t.data(), t.size());
-    o += t.size();
-  };
-  for (std::size_t i = 0; i < s.size();) {
-    // Plain ASCII goes out in one run.
-    std::size_t j = i;
-    while (j < s.size() && p[j] < 0x80 && p[j] != 0 && p[j] != '&' &&
-           p[j] != '<' && p[j] != '>' && p[j] != '"' && p[j] != '\'')
-      ++j;
-    copia(s.substr(i, j - i));
-    i = j;
-    if (i == s.size()) break;
-    unsigned char b = p[i];
-    switch (b) {
-      case '&': copia("&amp;"); ++i; continue;
-      case '<': copia("&lt;"); ++i; continue;
-      case '>': copia("&gt;"); ++i; continue;
-      case '"': copia("&quot;"); ++i; continue;
-      case '\'': copia("&#39;"); ++i; continue;
-      case 0: copia(carattere_1252(0)); ++i; continue;
-      default: break;
-    }
-    std::size_t l = sequenza_utf8(p + i, s.size() - i);
-    if (l == 0) {
-      copia(carattere_1252(b));
-      ++i;
-    } else {
-      copia(s.substr(i, l));
-      i += l;
-    }
-  }
-  return o;
-}
-
-void aggiungi_html(std::string& out, std::string_view s) {
-  const std::size_t prima = out.size();
-  out.resize(prima + kMassimoHtmlPerByte * s.size());
-  char* fine = scrivi_html(out.data() + prima, s);
-  out.resize(static_cast<std::size_t>(fine - out.data()));
 }

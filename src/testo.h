@@ -1,4 +1,5 @@
-// Byte-string helpers shared by the commands and the report.
+// Byte-text helpers: ASCII case folding and UTF-8 sequences, with no
+// locale involved.
 #pragma once
 
 #include <cstddef>
@@ -17,19 +18,3 @@ std::size_t sequenza_utf8(const unsigned char* p, std::size_t disponibili);
 // Characters of a UTF-8 text; a byte that is not part of valid UTF-8
 // counts as one character.
 std::size_t conta_caratteri(std::string_view s);
-
-// The most bytes that one byte becomes as HTML text ("&quot;").
-inline constexpr std::size_t kMassimoHtmlPerByte = 6;
-
-// Writes s at o as aggiungi_html appends it; o must have room for
-// kMassimoHtmlPerByte bytes for each byte of s. Returns the end.
-char* scrivi_html(char* o, std::string_view s);
-
-// Appends s to out as HTML text: the five markup characters become entities,
-// valid UTF-8 is copied, any other byte is shown as its windows-1252
-// character (how browsers read old ISO 8859-1 pages) and NUL as U+FFFD.
-void aggiungi_html(std::string& out, std::string_view s);
-
-// The UTF-8 form of the windows-1252 character of byte b (b >= 0x80),
-// or of U+FFFD for NUL.
-std::string_view carattere_1252(unsigned char b);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "destinazione_memoria.h"
 #include "modello.h"
 #include "report.h"
 
@@ -93,7 +94,7 @@ inline std::string scheletro(const Risultato& atteso,
   // input: one reused report saves mapping that memory each time. After
   // termina() it is as good as new.
   static DestinazioneMemoria memoria;
-  static Report r(memoria);
+  static BufferReport r(memoria);
   memoria.testo.clear();
   scrivi_testa(r, kSegnaposto);
   for (std::size_t i = 0; i < atteso.trovate.size(); ++i)

@@ -10,6 +10,6 @@ add_executable(test_guasti
   test_file_ostili.cpp
   test_fine_input_pause.cpp)
 target_link_libraries(test_guasti PRIVATE terminale ricerca_core
-  ricerca_menu GTest::gtest_main)
+  GTest::gtest_main)
 add_dependencies(test_guasti ricerca)
 gtest_discover_tests(test_guasti DISCOVERY_TIMEOUT 30)

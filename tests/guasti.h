@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+#include "descrittore.h"
+
 namespace guasti {
 
 // A tmpfs of a given size mounted over a directory for as long as the
@@ -77,18 +79,17 @@ inline std::string stringhe_di(std::size_t byte) {
 // The whole content of a file, read in one go (large reports included), or
 // nothing when it cannot be read.
 inline std::optional<std::string> leggi_tutto(const std::string& percorso) {
-  int fd = open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  terminale::Descrittore file(open(percorso.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.aperto()) return std::nullopt;
   std::string r;
   struct stat info;
-  if (fstat(fd, &info) == 0) r.resize(static_cast<std::size_t>(info.st_size));
+  if (fstat(file.fd(), &info) == 0) r.resize(static_cast<std::size_t>(info.st_size));
   std::size_t letti = 0;
   for (;;) {
     if (letti == r.size()) r.resize(r.size() + 65536);
-    ssize_t n = read(fd, r.data() + letti, r.size() - letti);
+    ssize_t n = read(file.fd(), r.data() + letti, r.size() - letti);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      close(fd);
       if (n < 0) return std::nullopt;
       r.resize(letti);
       return r;

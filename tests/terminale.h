@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "cartella_temporanea.h"
+#include "descrittore.h"
+
 namespace terminale {
 
 class Figlio;
@@ -26,30 +29,6 @@ const std::string& programma_ricerca();
 
 // Bytes shown with their control characters escaped, for failure messages.
 std::string visibile(std::string_view byte);
-
-// A directory made with mkdtemp and removed with everything in it (even
-// entries whose permissions a test took away) when the object goes.
-class CartellaTemporanea {
- public:
-  CartellaTemporanea();
-  ~CartellaTemporanea();
-  CartellaTemporanea(const CartellaTemporanea&) = delete;
-  CartellaTemporanea& operator=(const CartellaTemporanea&) = delete;
-
-  // Absolute path, with no symbolic links in it.
-  const std::string& percorso() const { return percorso_; }
-  std::string percorso(std::string_view nome) const;
-
-  void scrivi(std::string_view nome, std::string_view contenuto) const;
-  // The whole content, or nothing when the file cannot be read.
-  std::optional<std::string> leggi(std::string_view nome) const;
-  bool esiste(std::string_view nome) const;
-  // Names of every entry, hidden ones included, sorted.
-  std::vector<std::string> elenco() const;
-
- private:
-  std::string percorso_;
-};
 
 // How a program ended.
 struct Stato {
@@ -159,8 +138,8 @@ class Sessione {
   std::string fallimento(std::string_view cosa) const;
 
   Avvio avvio_;
-  int padrone_ = -1;
-  int servo_ = -1;
+  Descrittore padrone_;
+  Descrittore servo_;
   pid_t pid_ = -1;
   std::unique_ptr<Figlio> figlio_;
   termios modi_prima_{};

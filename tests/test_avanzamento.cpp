@@ -1,3 +1,5 @@
+// The progress line: when it shows, how often it is redrawn, and that it
+// is always taken away.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The text finder against std::string_view::find, on both code paths.
 #include <gtest/gtest.h>
 
 #include <random>

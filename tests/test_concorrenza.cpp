@@ -76,10 +76,10 @@ TEST_F(Concorrenza, TwoAppendersThousandLinesEach) {
 // last byte only once it has the lock.
 TEST_F(Concorrenza, AppendWaitsForTheLockAndLooksAtTheLastByteUnderIt) {
   cartella.scrivi("stringhe.txt", "a\n");
-  int fd = open(cartella.percorso("stringhe.txt").c_str(),
-                O_WRONLY | O_APPEND | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  Descrittore altro(open(cartella.percorso("stringhe.txt").c_str(),
+                         O_WRONLY | O_APPEND | O_CLOEXEC));
+  ASSERT_TRUE(altro.aperto());
+  ASSERT_EQ(flock(altro.fd(), LOCK_EX), 0);
 
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.invia_tasto("i"));
@@ -89,9 +89,9 @@ TEST_F(Concorrenza, AppendWaitsForTheLockAndLooksAtTheLastByteUnderIt) {
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "a\n")
       << "the program wrote while another held the lock";
   // The other appender ends without a line end.
-  ASSERT_EQ(write(fd, "mano", 4), 4);
-  ASSERT_EQ(flock(fd, LOCK_UN), 0);
-  close(fd);
+  ASSERT_EQ(write(altro.fd(), "mano", 4), 4);
+  ASSERT_EQ(flock(altro.fd(), LOCK_UN), 0);
+  altro.chiudi();
 
   ASSERT_TRUE(sessione.attendi(schermi::ALTRA_STRINGA));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "a\nmano\nnuova\n");

@@ -33,15 +33,17 @@ class DiscoPieno : public ProvaInCartella {
   // Takes up every free block left, so that the next block asked for
   // cannot be had.
   void riempi() {
-    int fd = open(cartella.percorso("riempitivo").c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL, 0644);
-    ASSERT_GE(fd, 0);
+    terminale::Descrittore riempitivo(
+        open(cartella.percorso("riempitivo").c_str(),
+             O_WRONLY | O_CREAT | O_EXCL, 0644));
+    ASSERT_TRUE(riempitivo.aperto());
     std::string pagina(4096, 'z');
     ssize_t scritti;
-    while ((scritti = write(fd, pagina.data(), pagina.size())) > 0) {
+    while ((scritti = write(riempitivo.fd(), pagina.data(), pagina.size())) >
+           0) {
     }
     int errore = errno;
-    close(fd);
+    riempitivo.chiudi();
     ASSERT_EQ(errore, ENOSPC) << "the filler did not fill the disk";
   }
 

@@ -1,3 +1,5 @@
+// The word scan: counts and hit words against the naive model, whatever
+// the block sizes and the code path.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -40,15 +40,16 @@ void prepara(const CartellaTemporanea& c, const std::string& nome, Tipo tipo) {
       ASSERT_EQ(symlink("/dev/zero", percorso.c_str()), 0);
       break;
     case Tipo::socket: {
-      int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-      ASSERT_GE(s, 0);
+      terminale::Descrittore s(::socket(AF_UNIX, SOCK_STREAM, 0));
+      ASSERT_TRUE(s.aperto());
       sockaddr_un indirizzo{};
       indirizzo.sun_family = AF_UNIX;
       ASSERT_LT(percorso.size(), sizeof indirizzo.sun_path);
       std::memcpy(indirizzo.sun_path, percorso.c_str(), percorso.size() + 1);
       const int esito =
-          bind(s, reinterpret_cast<const sockaddr*>(&indirizzo), sizeof indirizzo);
-      close(s);
+          bind(s.fd(), reinterpret_cast<const sockaddr*>(&indirizzo),
+               sizeof indirizzo);
+      s.chiudi();
       ASSERT_EQ(esito, 0);
       break;
     }

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "controllo_report.h"
+#include "destinazione_memoria.h"
 #include "modello.h"
 #include "parola_trovata.h"
 #include "report.h"
@@ -73,8 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   // written out, so that the report's head and hit rows take it to the
   // brink of that. (Filling it costs more than the rest of a short input.)
   const std::size_t gia_scritti =
-      dati[4] < 208 ? 0 : Report::kSoglia - 64 * std::size_t{dati[4] - 207u};
-  static const std::string riempitivo(Report::kSoglia, 'x');
+      dati[4] < 208
+          ? 0
+          : BufferReport::kSoglia - 64 * std::size_t{dati[4] - 207u};
+  static const std::string riempitivo(BufferReport::kSoglia, 'x');
   ingresso.remove_prefix(5);
   const std::size_t lunghezza_testo =
       std::min<std::size_t>(dati[2], ingresso.size());
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   // A report holds a large buffer; making one per input would spend most of
   // the time mapping memory. After termina() it is as good as new.
   static DestinazioneMemoria memoria;
-  static Report report(memoria);
+  static BufferReport report(memoria);
   memoria.testo.clear();
   report.scrivi(std::string_view(riempitivo).substr(0, gia_scritti));
   scrivi_testa(report, testo);

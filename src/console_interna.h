@@ -1,5 +1,5 @@
-// What each platform's console file gives the shared input layer of
-// console.cpp.
+// The console's internal interface: what each platform's console file gives
+// the shared input layer of console.cpp.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Writing the report on a thread of its own.
+// A relay of the report's writes: the buffers handed on to a thread of its
+// own, which writes them to the real destination.
 #pragma once
 
 #include <condition_variable>
@@ -6,20 +7,20 @@
 #include <mutex>
 #include <thread>
 
-#include "report.h"
+#include "buffer_report.h"
 
 // Passes the report's buffers on to another destination from a thread of
 // its own, so that the next buffer is filled while the last is written: on
 // a large report the system's copy of the bytes costs as much as making
 // them. One write at a time is under way; scrivi() waits for the one
 // before. Where no thread can be started, it writes on the caller's.
-class ScrittoreInParallelo : public Destinazione {
+class StaffettaScritture : public Destinazione {
  public:
-  explicit ScrittoreInParallelo(Destinazione& destinazione);
+  explicit StaffettaScritture(Destinazione& destinazione);
   // Waits for the write under way.
-  ~ScrittoreInParallelo() override;
-  ScrittoreInParallelo(const ScrittoreInParallelo&) = delete;
-  ScrittoreInParallelo& operator=(const ScrittoreInParallelo&) = delete;
+  ~StaffettaScritture() override;
+  StaffettaScritture(const StaffettaScritture&) = delete;
+  StaffettaScritture& operator=(const StaffettaScritture&) = delete;
 
   // Once a write has failed, the ones after it are not attempted.
   bool scrivi(const char* dati, std::size_t n) override;

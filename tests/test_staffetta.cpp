@@ -9,13 +9,9 @@
 #include <string_view>
 #include <thread>
 
-#include "file.h"
-#include "report.h"
-#include "scrittore.h"
-
-#ifndef _WIN32
-#include <signal.h>
-#endif
+#include "destinazione_memoria.h"
+#include "buffer_report.h"
+#include "staffetta.h"
 
 namespace {
 
@@ -38,7 +34,7 @@ struct Lenta : Destinazione {
 
 // A mix of markup and values, some far longer than the report's buffers,
 // about 12 MiB in all.
-void scrivi_di_tutto(Report& report) {
+void scrivi_di_tutto(BufferReport& report) {
   std::mt19937 caso(7);
   for (int i = 0; report.ok() && i < 3000; ++i) {
     std::string pezzo(1 + caso() % 6000, static_cast<char>('a' + i % 26));
@@ -52,17 +48,17 @@ void scrivi_di_tutto(Report& report) {
 
 std::string scritto_sul_posto() {
   DestinazioneMemoria memoria;
-  Report report(memoria);
+  BufferReport report(memoria);
   scrivi_di_tutto(report);
   EXPECT_TRUE(report.termina());
   return memoria.testo;
 }
 
-TEST(ScrittoreInParallelo, SameBytesInOrderAndNoBufferRefilledEarly) {
+TEST(StaffettaScritture, SameBytesInOrderAndNoBufferRefilledEarly) {
   Lenta lenta;
   {
-    ScrittoreInParallelo scrittore(lenta);
-    Report report(scrittore);
+    StaffettaScritture staffetta(lenta);
+    BufferReport report(staffetta);
     scrivi_di_tutto(report);
     ASSERT_TRUE(report.termina());
   }
@@ -71,12 +67,12 @@ TEST(ScrittoreInParallelo, SameBytesInOrderAndNoBufferRefilledEarly) {
   EXPECT_TRUE(lenta.testo == scritto_sul_posto());
 }
 
-TEST(ScrittoreInParallelo, FailedWriteIsTheLastTried) {
+TEST(StaffettaScritture, FailedWriteIsTheLastTried) {
   Lenta lenta;
   lenta.fallisce = 2;
   {
-    ScrittoreInParallelo scrittore(lenta);
-    Report report(scrittore);
+    StaffettaScritture staffetta(lenta);
+    BufferReport report(staffetta);
     scrivi_di_tutto(report);
     EXPECT_FALSE(report.termina());
     EXPECT_FALSE(report.ok());
@@ -90,34 +86,16 @@ TEST(ScrittoreInParallelo, FailedWriteIsTheLastTried) {
 
 // A report dropped halfway (an error elsewhere) waits for the write of its
 // buffer before freeing it.
-TEST(ScrittoreInParallelo, ReportDroppedMidWriteWaitsForIt) {
+TEST(StaffettaScritture, ReportDroppedMidWriteWaitsForIt) {
   Lenta lenta;
   {
-    ScrittoreInParallelo scrittore(lenta);
-    Report report(scrittore);
+    StaffettaScritture staffetta(lenta);
+    BufferReport report(staffetta);
     report.scrivi(std::string(3 << 19, 'x'));  // one buffer handed over
   }
   EXPECT_EQ(lenta.cambiati, 0);
   EXPECT_EQ(lenta.scritture, 1);
   EXPECT_EQ(lenta.testo.find_first_not_of('x'), std::string::npos);
 }
-
-#ifndef _WIN32
-// The program's signal handlers put the terminal back; they must run on the
-// main thread, never on a helper thread.
-TEST(AvviaFilo, ThreadStartsWithEverySignalBlockedAndCallerUnchanged) {
-  sigset_t prima, dopo, nel_filo;
-  pthread_sigmask(SIG_SETMASK, nullptr, &prima);
-  std::thread filo = avvia_filo(
-      [&nel_filo] { pthread_sigmask(SIG_SETMASK, nullptr, &nel_filo); });
-  filo.join();
-  pthread_sigmask(SIG_SETMASK, nullptr, &dopo);
-  for (int segnale : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) {
-    EXPECT_TRUE(sigismember(&nel_filo, segnale)) << segnale;
-    EXPECT_EQ(sigismember(&dopo, segnale), sigismember(&prima, segnale))
-        << segnale;
-  }
-}
-#endif
 
 }  // namespace

@@ -1,10 +1,11 @@
-#include "scrittore.h"
+// The report's writes relayed to a thread of their own.
+#include "staffetta.h"
 
 #include <system_error>
 
-#include "file.h"
+#include "filo.h"
 
-ScrittoreInParallelo::ScrittoreInParallelo(Destinazione& destinazione)
+StaffettaScritture::StaffettaScritture(Destinazione& destinazione)
     : destinazione_(destinazione) {
   try {
     filo_ = avvia_filo([this] { lavora(); });
@@ -13,7 +14,7 @@ ScrittoreInParallelo::ScrittoreInParallelo(Destinazione& destinazione)
   }
 }
 
-ScrittoreInParallelo::~ScrittoreInParallelo() {
+StaffettaScritture::~StaffettaScritture() {
   if (!filo_.joinable()) return;
   {
     std::unique_lock lock(mutex_);
@@ -24,11 +25,11 @@ ScrittoreInParallelo::~ScrittoreInParallelo() {
   filo_.join();
 }
 
-void ScrittoreInParallelo::attendi(std::unique_lock<std::mutex>& lock) {
+void StaffettaScritture::attendi(std::unique_lock<std::mutex>& lock) {
   cambiato_.wait(lock, [this] { return !in_corso_; });
 }
 
-bool ScrittoreInParallelo::scrivi(const char* dati, std::size_t n) {
+bool StaffettaScritture::scrivi(const char* dati, std::size_t n) {
   if (!filo_.joinable()) {
     if (!fallito_ && !destinazione_.scrivi(dati, n)) fallito_ = true;
     return !fallito_;
@@ -45,7 +46,7 @@ bool ScrittoreInParallelo::scrivi(const char* dati, std::size_t n) {
   return true;
 }
 
-bool ScrittoreInParallelo::completa() {
+bool StaffettaScritture::completa() {
   if (filo_.joinable()) {
     std::unique_lock lock(mutex_);
     attendi(lock);
@@ -53,7 +54,7 @@ bool ScrittoreInParallelo::completa() {
   return !fallito_ && destinazione_.completa();
 }
 
-void ScrittoreInParallelo::lavora() {
+void StaffettaScritture::lavora() {
   std::unique_lock lock(mutex_);
   for (;;) {
     cambiato_.wait(lock, [this] { return in_corso_ || chiuso_; });

@@ -1,0 +1,44 @@
+// The content listing of the report: the strings file's lines as table
+// rows, made safe HTML.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "buffer_report.h"
+#include "file.h"
+#include "sse2.h"
+
+// Turns the strings file's bytes, fed in blocks, into the content rows:
+// one row per line, the line and its LF in the cell (CR LF read as LF).
+class ElencoContenuto {
+ public:
+  explicit ElencoContenuto(BufferReport& report,
+                           Variante variante = kVarianteMigliore);
+  // Writes the rows for p[0..n) and returns how many bytes it used. Unless
+  // `ultimo` is set, it may leave up to 3 bytes at the end (a CR or a cut
+  // UTF-8 sequence) that the caller must feed again in front of the next
+  // block; with `ultimo` it uses everything and closes the last row.
+  std::size_t blocco(const char* p, std::size_t n, bool ultimo);
+
+ private:
+  // Writes the output of the byte p[i], which is not plain, at o and
+  // moves both on; false when the byte must wait for the next block.
+  bool speciale(const unsigned char* p, std::size_t& i, std::size_t n,
+                char*& o, bool ultimo);
+
+  BufferReport& report_;
+  Variante variante_;
+  bool in_riga_ = false;
+};
+
+// Told after each block read how many bytes of the strings file have been
+// read so far.
+using Letti = std::function<void(std::uint64_t letti)>;
+
+// Writes the content rows of the strings file, open in `file`, into the
+// report: its first `dimensione` bytes, the ones the scan counted, even if
+// the file has grown since. False when they cannot be read.
+bool copia_contenuto(BufferReport& report, FileLettura& file,
+                     std::uint64_t dimensione, const Letti& letti = {});

@@ -1,0 +1,27 @@
+// Menu command "v": the last report, opened in the desktop's viewer.
+#include "visualizza.h"
+
+#include <system_error>
+
+#include "console.h"
+#include "file.h"
+#include "menu.h"
+#include "report.h"
+
+void visualizza_ultima_ricerca() {
+  std::error_code errore;
+  {
+    FileLettura file;  // closed before the viewer may want the file
+    errore = file.apri(NOME_REPORT);
+  }
+  if (!errore) {
+    apri_documento(NOME_REPORT);
+    return;
+  }
+  titolo();
+  if (file_mancante(errore))
+    scrivi("\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t");
+  else  // a search was made: saying there was none would be false
+    scrivi("\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\n\n\t");
+  pausa();
+}

@@ -1,0 +1,86 @@
+// Temporary directories of the end-to-end tests.
+#include "cartella_temporanea.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "guasto_sistema.h"
+
+namespace fs = std::filesystem;
+
+namespace terminale {
+
+std::string cartella_base() {
+  const char* base = std::getenv("TMPDIR");
+  return base && *base ? base : "/tmp";
+}
+
+CartellaTemporanea::CartellaTemporanea() {
+  std::string modello = cartella_base() + "/ricerca-prova-XXXXXX";
+  if (mkdtemp(modello.data()) == nullptr) guasto("mkdtemp " + modello);
+  char reale[PATH_MAX];
+  if (realpath(modello.c_str(), reale) == nullptr) guasto("realpath " + modello);
+  percorso_ = reale;
+}
+
+CartellaTemporanea::~CartellaTemporanea() {
+  // A directory a test made unreadable is opened again, so that everything
+  // in it can go.
+  std::error_code errore;
+  fs::permissions(percorso_, fs::perms::owner_all, fs::perm_options::add,
+                  errore);
+  for (auto i = fs::recursive_directory_iterator(percorso_, errore);
+       !errore && i != fs::recursive_directory_iterator(); i.increment(errore)) {
+    if (i->is_directory(errore) && !i->is_symlink(errore))
+      fs::permissions(i->path(), fs::perms::owner_all, fs::perm_options::add,
+                      errore);
+  }
+  fs::remove_all(percorso_, errore);
+  if (errore)
+    std::fprintf(stderr, "terminale: cannot remove %s: %s\n", percorso_.c_str(),
+                 errore.message().c_str());
+}
+
+std::string CartellaTemporanea::percorso(std::string_view nome) const {
+  return percorso_ + "/" + std::string(nome);
+}
+
+void CartellaTemporanea::scrivi(std::string_view nome,
+                                std::string_view contenuto) const {
+  std::ofstream file(percorso(nome), std::ios::binary | std::ios::trunc);
+  file.write(contenuto.data(), static_cast<std::streamsize>(contenuto.size()));
+  file.close();
+  if (!file) guasto("writing " + percorso(nome));
+}
+
+std::optional<std::string> CartellaTemporanea::leggi(
+    std::string_view nome) const {
+  std::ifstream file(percorso(nome), std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream contenuto;
+  contenuto << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return contenuto.str();
+}
+
+bool CartellaTemporanea::esiste(std::string_view nome) const {
+  std::error_code errore;
+  return fs::exists(fs::symlink_status(percorso(nome), errore));
+}
+
+std::vector<std::string> CartellaTemporanea::elenco() const {
+  std::vector<std::string> nomi;
+  for (const auto& voce : fs::directory_iterator(percorso_))
+    nomi.push_back(voce.path().filename().string());
+  std::sort(nomi.begin(), nomi.end());
+  return nomi;
+}
+
+}  // namespace terminale

@@ -1,0 +1,16 @@
+// A destination that keeps the report's bytes in memory, for the tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "buffer_report.h"
+
+class DestinazioneMemoria : public Destinazione {
+ public:
+  bool scrivi(const char* dati, std::size_t n) override {
+    testo.append(dati, n);
+    return true;
+  }
+  std::string testo;
+};

@@ -1,0 +1,77 @@
+// The report's double buffer: the room it reserves, long values escaped as
+// if whole, and a failed write remembered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "buffer_report.h"
+#include "destinazione_memoria.h"
+#include "html.h"
+#include "report.h"
+
+namespace {
+
+// Writing more than was reserved stops the program before anything else.
+TEST(ReportDeathTest, UsingMoreThanReservedStops) {
+  EXPECT_DEATH(
+      {
+        DestinazioneMemoria memoria;
+        BufferReport report(memoria);
+        report.riserva(10);
+        report.usa(11);
+      },
+      "11 byte scritti nel buffer del report, 10 riservati");
+  EXPECT_DEATH(
+      {
+        DestinazioneMemoria memoria;
+        BufferReport report(memoria);
+        report.riserva(10);
+        report.scrivi("x");
+        report.usa(1);
+      },
+      "riservati");
+}
+
+// A value far longer than the report's buffer (a hand-made word) comes
+// out as if escaped in one piece, whatever UTF-8 sequence its pieces' ends
+// fall into.
+TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
+  const std::string pezzi[] = {"a", "\xC3\xA8", "\xE2\x82\xAC",
+                               "\xF0\x9F\x98\x80", "\x80", "&"};
+  for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
+    for (const std::string& pezzo : pezzi) {
+      std::string valore(sfasamento, 'x');
+      while (valore.size() < 100000) valore += pezzo;
+      DestinazioneMemoria memoria;
+      BufferReport report(memoria);
+      report.scrivi_valore(valore);
+      ASSERT_TRUE(report.termina());
+      std::string atteso;
+      aggiungi_html(atteso, valore);
+      ASSERT_EQ(memoria.testo, atteso)
+          << "pezzo " << testing::PrintToString(pezzo) << " sfasamento "
+          << sfasamento;
+    }
+  }
+}
+
+// A write that fails is remembered, and nothing more is written after it.
+TEST(Report, RemembersAFailedWrite) {
+  struct Piena : Destinazione {
+    int scritture = 0;
+    bool scrivi(const char*, std::size_t) override {
+      ++scritture;
+      return false;
+    }
+  } piena;
+  BufferReport report(piena);
+  scrivi_testa(report, "x");
+  EXPECT_FALSE(report.termina());
+  std::string molto(3 << 20, 'a');
+  report.scrivi(molto);
+  EXPECT_FALSE(report.termina());
+  EXPECT_FALSE(report.ok());
+  EXPECT_EQ(piena.scritture, 1);
+}
+
+}  // namespace
