@@ -22,5 +22,5 @@ class Cercatore {
 #endif
 
   std::string testo_;
-  Variante variante_;
+  [[maybe_unused]] Variante variante_;  // read only by the SSE2 code
 };

@@ -29,7 +29,7 @@ class ElencoContenuto {
                 char*& o, bool ultimo);
 
   BufferReport& report_;
-  Variante variante_;
+  [[maybe_unused]] Variante variante_;  // read only by the SSE2 code
   bool in_riga_ = false;
 };
 
