@@ -172,4 +172,9 @@ class ProvaInCartella : public ::testing::Test {
   Avvio avvio;
 };
 
+// A ProvaInCartella run once for each case of a table.
+template <typename Caso>
+class ProvaACasi : public ProvaInCartella,
+                   public ::testing::WithParamInterface<Caso> {};
+
 }  // namespace terminale

@@ -36,8 +36,7 @@ long picco_figli_kib() {
   return uso.ru_maxrss;
 }
 
-class FileOstili : public ProvaInCartella,
-                   public ::testing::WithParamInterface<CasoOstile> {};
+class FileOstili : public ProvaACasi<CasoOstile> {};
 
 TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
   const CasoOstile& caso = GetParam();

@@ -26,8 +26,7 @@ struct CasoFine {
 };
 void PrintTo(const CasoFine& caso, std::ostream* os) { *os << caso.nome; }
 
-class FineInput : public ProvaInCartella,
-                  public ::testing::WithParamInterface<CasoFine> {};
+class FineInput : public ProvaACasi<CasoFine> {};
 
 TEST_P(FineInput, PipedEndOfInputEndsTheProgramAtOnce) {
   const CasoFine& caso = GetParam();

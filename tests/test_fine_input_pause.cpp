@@ -31,8 +31,7 @@ struct CasoPausa {
 };
 void PrintTo(const CasoPausa& caso, std::ostream* os) { *os << caso.nome; }
 
-class FineInputPause : public ProvaInCartella,
-                       public ::testing::WithParamInterface<CasoPausa> {
+class FineInputPause : public ProvaACasi<CasoPausa> {
  public:
   void stringhe(const std::string& contenuto, mode_t bit = 0644) {
     cartella.scrivi("stringhe.txt", contenuto);

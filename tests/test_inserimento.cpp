@@ -128,8 +128,7 @@ struct CasoRiga {
 };
 void PrintTo(const CasoRiga& caso, std::ostream* os) { *os << caso.nome; }
 
-class Righe : public ProvaInCartella,
-              public ::testing::WithParamInterface<CasoRiga> {};
+class Righe : public ProvaACasi<CasoRiga> {};
 
 TEST_P(Righe, PipedStringIsStoredFoldedOrRefused) {
   const CasoRiga& caso = GetParam();

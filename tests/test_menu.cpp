@@ -42,8 +42,7 @@ struct CasoTasto {
   std::string schermo;
 };
 
-class TastiMenu : public ProvaInCartella,
-                  public ::testing::WithParamInterface<CasoTasto> {};
+class TastiMenu : public ProvaACasi<CasoTasto> {};
 
 TEST_P(TastiMenu, LowerAndUpperCaseActAlike) {
   const CasoTasto& caso = GetParam();

@@ -51,8 +51,7 @@ struct CasoProtetto {
 };
 void PrintTo(const CasoProtetto& caso, std::ostream* os) { *os << caso.nome; }
 
-class ReportProtetto : public ProvaInCartella,
-                     public ::testing::WithParamInterface<CasoProtetto> {};
+class ReportProtetto : public ProvaACasi<CasoProtetto> {};
 
 TEST_P(ReportProtetto, ClearMessageAndNothingChanged) {
   const CasoProtetto& caso = GetParam();

@@ -192,8 +192,7 @@ struct CasoCambiato {
 };
 void PrintTo(const CasoCambiato& caso, std::ostream* os) { *os << caso.nome; }
 
-class RicercaFileCambiato : public ProvaInCartella,
-                            public ::testing::WithParamInterface<CasoCambiato> {
+class RicercaFileCambiato : public ProvaACasi<CasoCambiato> {
 };
 
 TEST_P(RicercaFileCambiato, ReportListsTheFileThatWasCounted) {
@@ -249,8 +248,7 @@ struct CasoTesto {
 };
 void PrintTo(const CasoTesto& caso, std::ostream* os) { *os << caso.nome; }
 
-class TestiCercati : public ProvaInCartella,
-                     public ::testing::WithParamInterface<CasoTesto> {};
+class TestiCercati : public ProvaACasi<CasoTesto> {};
 
 TEST_P(TestiCercati, PipedSearchTextIsFoldedAndCounted) {
   const CasoTesto& caso = GetParam();

@@ -27,13 +27,9 @@ struct CasoNonScrivibile {
   std::string nome;
   bool cartella_report;  // a directory named indexs.html
 };
-void PrintTo(const CasoNonScrivibile& caso, std::ostream* os) {
-  *os << caso.nome;
-}
+void PrintTo(const CasoNonScrivibile& caso, std::ostream* os) { *os << caso.nome; }
 
-class ReportNonScrivibile
-    : public ProvaInCartella,
-      public ::testing::WithParamInterface<CasoNonScrivibile> {};
+class ReportNonScrivibile : public ProvaACasi<CasoNonScrivibile> {};
 
 TEST_P(ReportNonScrivibile, PipedCountsThenTheMessageAndNoViewQuestion) {
   const CasoNonScrivibile& caso = GetParam();
@@ -73,8 +69,7 @@ struct CasoLink {
 };
 void PrintTo(const CasoLink& caso, std::ostream* os) { *os << caso.nome; }
 
-class ReportLink : public ProvaInCartella,
-                   public ::testing::WithParamInterface<CasoLink> {};
+class ReportLink : public ProvaACasi<CasoLink> {};
 
 TEST_P(ReportLink, PipedSearchReplacesTheLinkNotItsTarget) {
   const CasoLink& caso = GetParam();
@@ -108,13 +103,9 @@ struct CasoInterruzione {
   std::string tasto;  // typed; empty: `segnale` is sent instead
   int segnale;
 };
-void PrintTo(const CasoInterruzione& caso, std::ostream* os) {
-  *os << caso.nome;
-}
+void PrintTo(const CasoInterruzione& caso, std::ostream* os) { *os << caso.nome; }
 
-class RicercaInterrotta
-    : public ProvaInCartella,
-      public ::testing::WithParamInterface<CasoInterruzione> {};
+class RicercaInterrotta : public ProvaACasi<CasoInterruzione> {};
 
 TEST_P(RicercaInterrotta, TerminalLeavesNoTemporaryFileAndTheEarlierReport) {
   const CasoInterruzione& caso = GetParam();

@@ -61,13 +61,9 @@ struct CasoIlleggibile {
   char comando;
   Tipo tipo;
 };
-void PrintTo(const CasoIlleggibile& caso, std::ostream* os) {
-  *os << caso.nome;
-}
+void PrintTo(const CasoIlleggibile& caso, std::ostream* os) { *os << caso.nome; }
 
-class StringheIlleggibili
-    : public ProvaInCartella,
-      public ::testing::WithParamInterface<CasoIlleggibile> {};
+class StringheIlleggibili : public ProvaACasi<CasoIlleggibile> {};
 
 TEST_P(StringheIlleggibili, PipedMessagePauseAndBackToTheMenu) {
   const CasoIlleggibile& caso = GetParam();
@@ -104,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A report that is not a regular file: V says it cannot be read, at once,
 // and opens nothing.
-class ReportSpeciale : public ProvaInCartella,
-                       public ::testing::WithParamInterface<Tipo> {};
+class ReportSpeciale : public ProvaACasi<Tipo> {};
 
 TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
   ASSERT_NO_FATAL_FAILURE(prepara(cartella, "indexs.html", GetParam()));

@@ -48,8 +48,7 @@ struct CasoModi {
 };
 void PrintTo(const CasoModi& caso, std::ostream* os) { *os << caso.nome; }
 
-class ModiTerminale : public ProvaInCartella,
-                      public ::testing::WithParamInterface<CasoModi> {};
+class ModiTerminale : public ProvaACasi<CasoModi> {};
 
 TEST_P(ModiTerminale, ModesAfterTheEndEqualThoseBefore) {
   const CasoModi& caso = GetParam();

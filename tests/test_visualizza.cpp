@@ -37,8 +37,7 @@ struct CasoApertura {
 };
 void PrintTo(const CasoApertura& caso, std::ostream* os) { *os << caso.nome; }
 
-class Aperture : public ProvaInCartella,
-                 public ::testing::WithParamInterface<CasoApertura> {};
+class Aperture : public ProvaACasi<CasoApertura> {};
 
 TEST_P(Aperture, PipedReportOfAnEarlierRunIsHandedToTheOpener) {
   const CasoApertura& caso = GetParam();
