@@ -36,16 +36,9 @@ void BufferReport::scrivi(std::string_view markup) {
 void BufferReport::scrivi_valore(std::string_view valore) {
   constexpr std::size_t kPezzo = kRiservaMassima / kMassimoHtmlPerByte;
   while (!valore.empty()) {
-    // A long value goes in pieces, cut where no UTF-8 sequence is split:
-    // before a byte that does not continue one (or after three that do).
-    std::size_t n = valore.size();
-    if (n > kPezzo) {
-      n = kPezzo;
-      for (int passo = 0;
-           passo < 3 && (static_cast<unsigned char>(valore[n]) & 0xC0) == 0x80;
-           ++passo)
-        --n;
-    }
+    // A long value goes in pieces, cut where no UTF-8 sequence is split.
+    const std::size_t n =
+        valore.size() > kPezzo ? taglio_html(valore, kPezzo) : valore.size();
     char* o = riserva(kMassimoHtmlPerByte * n);
     usa(static_cast<std::size_t>(scrivi_html(o, valore.substr(0, n)) - o));
     forse_scarica();

@@ -37,6 +37,16 @@ std::string_view carattere_1252(unsigned char b) {
   return std::string_view(kLatina.byte[b - 0xA0], 2);
 }
 
+std::size_t taglio_html(std::string_view s, std::size_t n) {
+  auto continua = [s](std::size_t i) {
+    return (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+  };
+  if (continua(n - 1) && continua(n - 2) && continua(n - 3)) return n;
+  std::size_t taglio = n - 1;
+  while (continua(taglio)) --taglio;
+  return taglio;
+}
+
 char* scrivi_html(char* o, std::string_view s) {
   auto p = reinterpret_cast<const unsigned char*>(s.data());
   auto copia = [&o](std::string_view t) {

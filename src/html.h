@@ -29,6 +29,13 @@ inline constexpr std::size_t kMassimoHtmlPerByte = 6;
 // kMassimoHtmlPerByte bytes for each byte of s. Returns the end.
 char* scrivi_html(char* o, std::string_view s);
 
+// Where a text longer than fits at once may be cut, at most 3 bytes before
+// `n` (n >= 3), so that its two pieces escape as the whole does: before the
+// last of s[n-3..n) that does not continue a UTF-8 sequence, or at n when
+// all three do (no sequence has more than three). Only s[0..n) is looked
+// at: what follows n may not be read yet.
+std::size_t taglio_html(std::string_view s, std::size_t n);
+
 // Appends s to out as HTML text: the five markup characters become entities,
 // valid UTF-8 is copied, any other byte is shown as its windows-1252
 // character (how browsers read old ISO 8859-1 pages) and NUL as U+FFFD.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file.h"
+#include "html.h"
 #include "testo.h"
 
 void scrivi_testa(BufferReport& r, std::string_view testo) {
@@ -44,12 +45,20 @@ void scrivi_testa(BufferReport& r, std::string_view testo) {
       "\n\t<tr><td></td></tr>");
 }
 
+namespace {
+
+// A hit row around its word.
+constexpr std::string_view kApriRigaTrovata =
+    "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
+    "cursive;\">";
+constexpr std::string_view kChiudiRigaTrovata = "</td></tr>";
+
+}  // namespace
+
 void scrivi_riga_trovata(BufferReport& r, std::string_view parola) {
-  r.scrivi(
-      "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
-      "cursive;\">");
+  r.scrivi(kApriRigaTrovata);
   r.scrivi_valore(parola);
-  r.scrivi("</td></tr>");
+  r.scrivi(kChiudiRigaTrovata);
 }
 
 void scrivi_riepilogo(BufferReport& r, std::string_view testo, std::uint64_t esatte,
@@ -90,39 +99,29 @@ void scrivi_chiusura(BufferReport& r) {
 
 bool scrivi_riga_trovata(BufferReport& r, FileLettura& file, std::uint64_t inizio,
                          std::uint64_t lunghezza) {
-  r.scrivi(
-      "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
-      "cursive;\">");
+  r.scrivi(kApriRigaTrovata);
   constexpr std::size_t kPezzo = 64 * 1024;
   std::vector<char> buffer(kPezzo + 3);
-  auto continua = [&buffer](std::size_t i) {
-    return (static_cast<unsigned char>(buffer[i]) & 0xC0) == 0x80;
-  };
   std::size_t riporto = 0;
   while (lunghezza > 0) {
     const auto n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kPezzo, lunghezza));
     if (auto errore = file.leggi(inizio, buffer.data() + riporto, n)) {
-      r.scrivi("</td></tr>");
+      r.scrivi(kChiudiRigaTrovata);
       return false;
     }
     inizio += n;
     lunghezza -= n;
-    const std::size_t pronti = riporto + n;
-    // The word must come out as if escaped whole: while bytes follow, the
-    // piece ends before a byte that does not continue a UTF-8 sequence (or
-    // after three that do), and the bytes after the cut wait for the next.
-    std::size_t taglio = pronti;
-    if (lunghezza > 0 &&
-        !(continua(pronti - 1) && continua(pronti - 2) && continua(pronti - 3))) {
-      taglio = pronti - 1;
-      while (continua(taglio)) --taglio;
-    }
-    r.scrivi_valore(std::string_view(buffer.data(), taglio));
-    riporto = pronti - taglio;
+    // The word comes out as if escaped whole: while bytes follow, a UTF-8
+    // sequence cut by the piece's end waits for the next piece.
+    const std::string_view pronti(buffer.data(), riporto + n);
+    const std::size_t taglio =
+        lunghezza > 0 ? taglio_html(pronti, pronti.size()) : pronti.size();
+    r.scrivi_valore(pronti.substr(0, taglio));
+    riporto = pronti.size() - taglio;
     std::memmove(buffer.data(), buffer.data() + taglio, riporto);
   }
-  r.scrivi("</td></tr>");
+  r.scrivi(kChiudiRigaTrovata);
   return true;
 }
 

@@ -36,7 +36,7 @@ TEST(ReportDeathTest, UsingMoreThanReservedStops) {
 // out as if escaped in one piece, whatever UTF-8 sequence its pieces' ends
 // fall into.
 TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
-  const std::string pezzi[] = {"a", "\xC3\xA8", "\xE2\x82\xAC",
+  const std::string pezzi[] = {"a", "\xF0\x9F\x98\x80\x80", "\xC3\xA8", "\xE2\x82\xAC",
                                "\xF0\x9F\x98\x80", "\x80", "&"};
   for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
     for (const std::string& pezzo : pezzi) {

@@ -110,7 +110,7 @@ TEST(Report, EndsWithTheClosingTagsAndNothingElse) {
 // sequence the pieces' ends fall into; a word the file no longer holds
 // is told.
 TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
-  const std::string pezzi[] = {"a", "\xC3\xA8", "\xE2\x82\xAC",
+  const std::string pezzi[] = {"a", "\xF0\x9F\x98\x80\x80", "\xC3\xA8", "\xE2\x82\xAC",
                                "\xF0\x9F\x98\x80", "\x80", "&"};
   const std::string percorso =
       (std::filesystem::temp_directory_path() /
