@@ -32,9 +32,9 @@ const std::string& dati() {
 // Throws the report away, as fast as possible, counting its bytes.
 struct Scarico : Destinazione {
   std::uint64_t byte = 0;
-  bool scrivi(const char*, std::size_t n) override {
+  std::error_code scrivi(const char*, std::size_t n) override {
     byte += n;
-    return true;
+    return {};
   }
 };
 

@@ -66,15 +66,16 @@ void BufferReport::riserva_superata(std::size_t n) const {
 void BufferReport::scarica() {
   riservati_ = 0;  // the room reserved was in the buffer handed over
   if (usati_ == 0) return;
-  if (ok_) {
-    ok_ = destinazione_.scrivi(buffer_.get(), usati_);
+  if (!errore_) {
+    errore_ = destinazione_.scrivi(buffer_.get(), usati_);
     std::swap(buffer_, in_scrittura_);
   }
   usati_ = 0;
 }
 
-bool BufferReport::termina() {
+std::error_code BufferReport::termina() {
   scarica();
-  if (!destinazione_.completa()) ok_ = false;
-  return ok_;
+  std::error_code completata = destinazione_.completa();
+  if (!errore_) errore_ = completata;
+  return errore_;
 }

@@ -4,22 +4,24 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
 // Where the report's bytes end up: a file, or memory in the tests.
 class Destinazione {
  public:
   virtual ~Destinazione() = default;
-  // Writes all n bytes or returns false. A destination may go on reading
-  // the bytes after it returns, until its next scrivi() or completa() has
-  // returned; until then the caller leaves them as they are.
-  virtual bool scrivi(const char* dati, std::size_t n) = 0;
-  // Waits until every byte given is written; false if any write failed.
-  virtual bool completa() { return true; }
+  // Writes all n bytes or returns the cause of the failure. A destination
+  // may go on reading the bytes after it returns, until its next scrivi()
+  // or completa() has returned; until then the caller leaves them as they
+  // are.
+  virtual std::error_code scrivi(const char* dati, std::size_t n) = 0;
+  // Waits until every byte given is written; the cause if a write failed.
+  virtual std::error_code completa() { return {}; }
 };
 
 // The report's output buffer, written out about a MiB at a time: two
 // buffers, one filled while the destination may still be writing the other.
-// After the first failed write it writes nothing more and ok() stays false.
+// After the first failed write it writes nothing more, and keeps its cause.
 class BufferReport {
  public:
   // The most room riserva() can give at once.
@@ -51,9 +53,9 @@ class BufferReport {
   void forse_scarica() {
     if (usati_ >= kSoglia) scarica();
   }
-  // Writes out what is buffered; true when every write succeeded.
-  bool termina();
-  bool ok() const { return ok_; }
+  // Writes out what is buffered; the cause of the first failed write.
+  std::error_code termina();
+  bool ok() const { return !errore_; }
 
  private:
   static constexpr std::size_t kCapienza = kSoglia + kRiservaMassima;
@@ -65,5 +67,5 @@ class BufferReport {
   std::unique_ptr<char[]> in_scrittura_;  // the one last handed over
   std::size_t usati_ = 0;
   std::size_t riservati_ = 0;  // room the last riserva() gave, not yet used
-  bool ok_ = true;
+  std::error_code errore_;  // of the first write that failed
 };

@@ -325,8 +325,8 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
   return i;
 }
 
-bool copia_contenuto(BufferReport& report, FileLettura& file,
-                     std::uint64_t dimensione, const Letti& letti) {
+std::error_code copia_contenuto(BufferReport& report, FileLettura& file,
+                                std::uint64_t dimensione, const Letti& letti) {
   constexpr std::size_t kBlocco = 256 * 1024;
   std::vector<char> buffer(kBlocco + 4);
   std::size_t riporto = 0;
@@ -336,7 +336,7 @@ bool copia_contenuto(BufferReport& report, FileLettura& file,
         std::min<std::uint64_t>(kBlocco, dimensione - letti_fin_qui));
     if (auto errore =
             file.leggi(letti_fin_qui, buffer.data() + riporto, n_letti))
-      return false;
+      return errore;
     letti_fin_qui += n_letti;
     if (letti) letti(letti_fin_qui);
     const bool ultimo = letti_fin_qui == dimensione;
@@ -344,6 +344,6 @@ bool copia_contenuto(BufferReport& report, FileLettura& file,
     std::size_t usati = elenco.blocco(buffer.data(), n, ultimo);
     riporto = n - usati;
     std::memmove(buffer.data(), buffer.data() + usati, riporto);
-    if (ultimo || !report.ok()) return true;
+    if (ultimo || !report.ok()) return {};
   }
 }

@@ -39,6 +39,6 @@ using Letti = std::function<void(std::uint64_t letti)>;
 
 // Writes the content rows of the strings file, open in `file`, into the
 // report: its first `dimensione` bytes, the ones the scan counted, even if
-// the file has grown since. False when they cannot be read.
-bool copia_contenuto(BufferReport& report, FileLettura& file,
+// the file has grown since. The cause when they cannot be read.
+std::error_code copia_contenuto(BufferReport& report, FileLettura& file,
                      std::uint64_t dimensione, const Letti& letti = {});

@@ -1,4 +1,5 @@
-// The file services' own causes of failure, the same on every platform.
+// The file services' own causes of failure, the same on every platform;
+// the system's causes are put in words by file_posix.cpp and file_win32.cpp.
 #include "file.h"
 
 #include <string>
@@ -12,6 +13,10 @@ class CategoriaFile : public std::error_category {
     switch (static_cast<GuastoFile>(valore)) {
       case GuastoFile::non_regolare:
         return "non è un file regolare";
+      case GuastoFile::cartella:
+        return "è una cartella";
+      case GuastoFile::protetto:
+        return "il file è protetto da scrittura";
       case GuastoFile::accorciato:
         return "il file è stato accorciato durante la lettura";
       case GuastoFile::chiuso:

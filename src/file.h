@@ -14,7 +14,9 @@
 
 // Causes of failure that are the program's own rather than the system's.
 enum class GuastoFile {
-  non_regolare = 1,  // a directory, a FIFO, a device, a socket
+  non_regolare = 1,  // a FIFO, a device, a socket
+  cartella,          // a directory where a file was expected
+  protetto,          // a report its owner made read-only, not replaced
   accorciato,        // the file ended before the bytes asked for
   chiuso,            // no file is open
 };
@@ -24,6 +26,11 @@ const std::error_category& categoria_file();
 inline std::error_code make_error_code(GuastoFile guasto) {
   return {static_cast<int>(guasto), categoria_file()};
 }
+
+// The cause of a failure in Italian, as the messages show it on the line
+// after them: "spazio esaurito sul disco", "permesso negato"... Causes the
+// program has no words for are told by number ("errore di sistema 71").
+std::string causa_in_italiano(std::error_code errore);
 
 // Whether a failure to open says that the file does not exist.
 inline bool file_mancante(std::error_code errore) {
@@ -92,8 +99,8 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga);
 // put in its place only when complete. Until then the old file stays as it
 // is; the temporary file is removed whatever happens, signals included.
 // A destination that may not be written (read-only) is never replaced:
-// nothing is written then, and the cause comes back from scrivi() and
-// pubblica().
+// nothing is written then, and GuastoFile::protetto comes back from
+// scrivi() and pubblica().
 class FileAtomico {
  public:
   explicit FileAtomico(const char* destinazione);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "file.h"
 
@@ -31,6 +32,8 @@ int fd(const Maniglia& maniglia) {
 std::error_code apri_fd(Maniglia& maniglia, const char* nome, int modi,
                         mode_t permessi = 0) {
   const int aperto = open(nome, modi, permessi);
+  // ENXIO: a socket, or a FIFO no one reads, in the file's place.
+  if (aperto < 0 && errno == ENXIO) return GuastoFile::non_regolare;
   if (aperto < 0) return errore_di_sistema();
   maniglia = Maniglia(aperto);
   return {};
@@ -51,6 +54,31 @@ std::error_code scrivi_tutto(int fd, const char* dati, std::size_t n) {
 
 }  // namespace
 
+std::string causa_in_italiano(std::error_code errore) {
+  if (errore.category() == categoria_file()) return errore.message();
+  if (errore.category() == std::system_category() ||
+      errore.category() == std::generic_category()) {
+    switch (errore.value()) {
+      case ENOSPC:
+        return "spazio esaurito sul disco";
+#ifdef EDQUOT
+      case EDQUOT:
+        return "quota del disco superata";
+#endif
+      case EACCES:
+      case EPERM:
+        return "permesso negato";
+      case EROFS:
+        return "file system in sola lettura";
+      case EISDIR:
+        return causa_in_italiano(GuastoFile::cartella);
+      case EIO:
+        return "errore di lettura o scrittura sul dispositivo";
+    }
+  }
+  return "errore di sistema " + std::to_string(errore.value());
+}
+
 std::error_code Maniglia::chiudi() {
   if (!aperta()) return {};
   const int fd = static_cast<int>(std::exchange(valore_, kNessuna));
@@ -67,6 +95,7 @@ std::error_code FileLettura::apri(const char* nome) {
     return errore;
   struct stat info;
   if (fstat(fd(nuova), &info) != 0) return errore_di_sistema();
+  if (S_ISDIR(info.st_mode)) return GuastoFile::cartella;
   if (!S_ISREG(info.st_mode) || info.st_size < 0)
     return GuastoFile::non_regolare;
   maniglia_ = std::move(nuova);
@@ -151,7 +180,13 @@ FileAtomico::FileAtomico(const char* destinazione)
   struct stat info;
   if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
       access(destinazione, W_OK) != 0) {
-    errore_ = errore_di_sistema();
+    // Ours, with the owner's write bit off: protected on purpose. Anyone
+    // else's file, or a read-only file system, is told as the system has it.
+    if (errno == EACCES && info.st_uid == geteuid() &&
+        (info.st_mode & S_IWUSR) == 0)
+      errore_ = GuastoFile::protetto;
+    else
+      errore_ = errore_di_sistema();
     return;
   }
   // Known to the signal handler before it exists, so that a signal right

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <fcntl.h>
 #include <io.h>
 #include <utility>
@@ -38,6 +39,12 @@ bool e_codice(std::error_code errore, DWORD codice) {
          errore.value() == static_cast<int>(codice);
 }
 
+bool e_cartella(const std::wstring& percorso) {
+  const DWORD attributi = GetFileAttributesW(percorso.c_str());
+  return attributi != INVALID_FILE_ATTRIBUTES &&
+         (attributi & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 HANDLE handle(const Maniglia& maniglia) {
   return reinterpret_cast<HANDLE>(maniglia.valore());
 }
@@ -48,7 +55,13 @@ std::error_code apri_handle(Maniglia& maniglia, const std::wstring& percorso,
                             DWORD disposizione) {
   HANDLE aperto = CreateFileW(percorso.c_str(), accesso, condivisione, nullptr,
                               disposizione, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (aperto == INVALID_HANDLE_VALUE) return errore_di_sistema();
+  if (aperto == INVALID_HANDLE_VALUE) {
+    std::error_code errore = errore_di_sistema();
+    // Windows refuses to open a directory as a file with access denied.
+    if (e_codice(errore, ERROR_ACCESS_DENIED) && e_cartella(percorso))
+      return GuastoFile::cartella;
+    return errore;
+  }
   maniglia = Maniglia(reinterpret_cast<std::intptr_t>(aperto));
   return {};
 }
@@ -88,6 +101,33 @@ OVERLAPPED alla_posizione(std::uint64_t posizione) {
 constexpr std::uint64_t kByteDelBlocco = std::uint64_t{1} << 62;
 
 }  // namespace
+
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw's headers lack.
+constexpr int kQuotaDelDiscoSuperata = 1295;
+
+std::string causa_in_italiano(std::error_code errore) {
+  if (errore.category() == categoria_file()) return errore.message();
+  if (errore == std::errc::io_error)
+    return "errore di lettura o scrittura sul dispositivo";
+  if (errore.category() == std::system_category()) {
+    switch (errore.value()) {
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL:
+        return "spazio esaurito sul disco";
+      case kQuotaDelDiscoSuperata:
+        return "quota del disco superata";
+      case ERROR_ACCESS_DENIED:
+        return "permesso negato";
+      case ERROR_WRITE_PROTECT:
+        return "file system in sola lettura";
+      case ERROR_CRC:
+      case ERROR_READ_FAULT:
+      case ERROR_WRITE_FAULT:
+        return "errore di lettura o scrittura sul dispositivo";
+    }
+  }
+  return "errore di sistema " + std::to_string(errore.value());
+}
 
 std::error_code Maniglia::chiudi() {
   if (!aperta()) return {};
@@ -267,10 +307,19 @@ std::error_code FileAtomico::pubblica() {
   std::error_code chiusura = maniglia_.chiudi();
   if (errore) return errore;
   if (chiusura) return chiusura;
-  if (!MoveFileExW(in_utf16(temporaneo_).c_str(),
-                   in_utf16(destinazione_).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return errore_di_sistema();
+  const std::wstring destinazione = in_utf16(destinazione_);
+  if (!MoveFileExW(in_utf16(temporaneo_).c_str(), destinazione.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    errore = errore_di_sistema();
+    // A report its owner made read-only is refused by the move itself.
+    const DWORD attributi = GetFileAttributesW(destinazione.c_str());
+    if (e_codice(errore, ERROR_ACCESS_DENIED) &&
+        attributi != INVALID_FILE_ATTRIBUTES) {
+      if (attributi & FILE_ATTRIBUTE_DIRECTORY) return GuastoFile::cartella;
+      if (attributi & FILE_ATTRIBUTE_READONLY) return GuastoFile::protetto;
+    }
+    return errore;
+  }
   stato_ = Stato::pubblicato;
   temporaneo_attivo = false;
   return {};

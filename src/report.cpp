@@ -97,8 +97,9 @@ void scrivi_chiusura(BufferReport& r) {
   r.scrivi("\n\t</table>\n\t</center>\n\t</body>\n</html>");
 }
 
-bool scrivi_riga_trovata(BufferReport& r, FileLettura& file, std::uint64_t inizio,
-                         std::uint64_t lunghezza) {
+std::error_code scrivi_riga_trovata(BufferReport& r, FileLettura& file,
+                                    std::uint64_t inizio,
+                                    std::uint64_t lunghezza) {
   r.scrivi(kApriRigaTrovata);
   constexpr std::size_t kPezzo = 64 * 1024;
   std::vector<char> buffer(kPezzo + 3);
@@ -108,7 +109,7 @@ bool scrivi_riga_trovata(BufferReport& r, FileLettura& file, std::uint64_t inizi
         static_cast<std::size_t>(std::min<std::uint64_t>(kPezzo, lunghezza));
     if (auto errore = file.leggi(inizio, buffer.data() + riporto, n)) {
       r.scrivi(kChiudiRigaTrovata);
-      return false;
+      return errore;
     }
     inizio += n;
     lunghezza -= n;
@@ -122,14 +123,15 @@ bool scrivi_riga_trovata(BufferReport& r, FileLettura& file, std::uint64_t inizi
     std::memmove(buffer.data(), buffer.data() + taglio, riporto);
   }
   r.scrivi(kChiudiRigaTrovata);
-  return true;
+  return {};
 }
 
-bool scrivi_coda(BufferReport& report, std::string_view testo, std::uint64_t esatte,
-                 std::uint64_t sottostringhe, FileLettura& file,
-                 std::uint64_t dimensione, const Letti& letti) {
+std::error_code scrivi_coda(BufferReport& report, std::string_view testo,
+                            std::uint64_t esatte, std::uint64_t sottostringhe,
+                            FileLettura& file, std::uint64_t dimensione,
+                            const Letti& letti) {
   scrivi_riepilogo(report, testo, esatte, sottostringhe);
-  bool letto = copia_contenuto(report, file, dimensione, letti);
+  std::error_code errore = copia_contenuto(report, file, dimensione, letti);
   scrivi_chiusura(report);
-  return letto;
+  return errore;
 }

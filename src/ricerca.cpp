@@ -9,6 +9,7 @@
 #include "avanzamento.h"
 #include "console.h"
 #include "file.h"
+#include "guasto.h"
 #include "menu.h"
 #include "report.h"
 #include "scansione.h"
@@ -29,30 +30,30 @@ Avanzamento avanzamento_su_console(std::uint64_t totale) {
 class DestinazioneFile : public Destinazione {
  public:
   explicit DestinazioneFile(FileAtomico& file) : file_(file) {}
-  bool scrivi(const char* dati, std::size_t n) override {
-    return file_.scrivi(dati, n) == std::error_code();
+  std::error_code scrivi(const char* dati, std::size_t n) override {
+    return file_.scrivi(dati, n);
   }
 
  private:
   FileAtomico& file_;
 };
 
-// Feeds the file's first `dimensione` bytes to the scan; false on a read
-// error or when the file was cut short meanwhile.
-bool scansiona_file(FileLettura& file, std::uint64_t dimensione,
+// Feeds the file's first `dimensione` bytes to the scan; the cause of a
+// read error, or of the file cut short meanwhile.
+std::error_code scansiona_file(FileLettura& file, std::uint64_t dimensione,
                     Scansione& scansione, const Letti& letti) {
   constexpr std::size_t kBlocco = 256 * 1024;
   std::vector<char> buffer(kBlocco);
   for (std::uint64_t totale = 0; totale < dimensione;) {
     const auto n = static_cast<std::size_t>(
         std::min<std::uint64_t>(kBlocco, dimensione - totale));
-    if (auto errore = file.leggi(totale, buffer.data(), n)) return false;
+    if (auto errore = file.leggi(totale, buffer.data(), n)) return errore;
     scansione.blocco(buffer.data(), n);
     totale += n;
     letti(totale);
   }
   scansione.fine();
-  return true;
+  return {};
 }
 
 // Reads the search text: the whole line, asked again while it is empty.
@@ -66,8 +67,8 @@ std::string leggi_testo() {
 }
 
 struct Esito {
-  bool letto = false;      // the scan read the whole strings file
-  bool pubblicato = false;  // the new report replaced indexs.html
+  std::error_code lettura;  // why the scan could not read the strings file
+  std::error_code report;   // why the new report did not replace indexs.html
   std::uint64_t esatte = 0;
   std::uint64_t sottostringhe = 0;
 };
@@ -85,27 +86,31 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
   StaffettaScritture destinazione(su_file);
   BufferReport report(destinazione);
   scrivi_testa(report, testo);
-  bool riletta = true;  // every long word read back
+  std::error_code rilettura;  // of the first long word not read back
   Scansione scansione(testo, [&](const ParolaTrovata& parola) {
     if (!parola.testo.empty())
       scrivi_riga_trovata(report, parola.testo);
-    else if (!scrivi_riga_trovata(report, stringhe, parola.inizio,
-                                  parola.lunghezza))
-      riletta = false;
+    else if (auto errore = scrivi_riga_trovata(report, stringhe, parola.inizio,
+                                               parola.lunghezza);
+             errore && !rilettura)
+      rilettura = errore;
   });
   Esito esito;
-  esito.letto =
-      scansiona_file(stringhe, dimensione, scansione,
-                     [&](std::uint64_t letti) { avanzamento.aggiorna(letti); }) &&
-      riletta;
-  if (!esito.letto) return esito;
+  esito.lettura = scansiona_file(
+      stringhe, dimensione, scansione,
+      [&](std::uint64_t letti) { avanzamento.aggiorna(letti); });
+  if (!esito.lettura) esito.lettura = rilettura;
+  if (esito.lettura) return esito;
   esito.esatte = scansione.esatte();
   esito.sottostringhe = scansione.sottostringhe();
-  bool completo = scrivi_coda(
+  std::error_code elenco = scrivi_coda(
       report, testo, esito.esatte, esito.sottostringhe, stringhe, dimensione,
       [&](std::uint64_t letti) { avanzamento.aggiorna(dimensione + letti); });
-  esito.pubblicato =
-      report.termina() && completo && file.pubblica() == std::error_code();
+  // The first failure is the cause: a failed write makes the ones after it
+  // fail too.
+  esito.report = report.termina();
+  if (!esito.report) esito.report = elenco;
+  if (!esito.report) esito.report = file.pubblica();
   return esito;  // and the progress line goes with `avanzamento`
 }
 
@@ -115,7 +120,7 @@ bool passo_ricerca() {
   FileLettura stringhe;
   if (auto errore = stringhe.apri(NOME_STRINGHE)) {
     if (!file_mancante(errore)) {
-      segnala_stringhe_illeggibili();
+      segnala_stringhe_illeggibili(errore);
       return false;
     }
     scrivi("\n\n\tIl file stringhe.txt non esiste!!\n\n\n\t");
@@ -129,16 +134,18 @@ bool passo_ricerca() {
 
   Esito esito = cerca(stringhe, testo);
   stringhe.chiudi();
-  if (!esito.letto) {
-    scrivi("\n\n\tErrore durante la lettura del file stringhe.txt!!");
+  if (esito.lettura) {
+    scrivi_guasto("\n\n\tErrore durante la lettura del file stringhe.txt!!",
+                  esito.lettura);
   } else {
     scrivi("\n\n\t La stringa e' presente nel file ");
     scrivi(std::to_string(esito.esatte));
     scrivi(" volte\n\n\t E' presente come sottostringa ");
     scrivi(std::to_string(esito.sottostringhe));
     scrivi(" volte");
-    if (!esito.pubblicato) {
-      scrivi("\n\n\tImpossibile creare il file indexs.html!!");
+    if (esito.report) {
+      scrivi_guasto("\n\n\tImpossibile creare il file indexs.html!!",
+                    esito.report);
     } else {
       scrivi("\n\n\n\tvuoi visualizzare i risultati della ricerca ? (s/n) : ");
       if (chiedi_si_no() == 's') apri_documento(NOME_REPORT);

@@ -29,29 +29,30 @@ void StaffettaScritture::attendi(std::unique_lock<std::mutex>& lock) {
   cambiato_.wait(lock, [this] { return !in_corso_; });
 }
 
-bool StaffettaScritture::scrivi(const char* dati, std::size_t n) {
+std::error_code StaffettaScritture::scrivi(const char* dati, std::size_t n) {
   if (!filo_.joinable()) {
-    if (!fallito_ && !destinazione_.scrivi(dati, n)) fallito_ = true;
-    return !fallito_;
+    if (!errore_) errore_ = destinazione_.scrivi(dati, n);
+    return errore_;
   }
   {
     std::unique_lock lock(mutex_);
     attendi(lock);
-    if (fallito_) return false;
+    if (errore_) return errore_;
     dati_ = dati;
     n_ = n;
     in_corso_ = true;
   }
   cambiato_.notify_all();
-  return true;
+  return {};
 }
 
-bool StaffettaScritture::completa() {
+std::error_code StaffettaScritture::completa() {
   if (filo_.joinable()) {
     std::unique_lock lock(mutex_);
     attendi(lock);
   }
-  return !fallito_ && destinazione_.completa();
+  if (errore_) return errore_;
+  return destinazione_.completa();
 }
 
 void StaffettaScritture::lavora() {
@@ -62,9 +63,9 @@ void StaffettaScritture::lavora() {
     const char* dati = dati_;
     const std::size_t n = n_;
     lock.unlock();
-    const bool scritto = destinazione_.scrivi(dati, n);
+    const std::error_code errore = destinazione_.scrivi(dati, n);
     lock.lock();
-    if (!scritto) fallito_ = true;
+    if (errore) errore_ = errore;
     in_corso_ = false;
     cambiato_.notify_all();
   }

@@ -23,8 +23,8 @@ class StaffettaScritture : public Destinazione {
   StaffettaScritture& operator=(const StaffettaScritture&) = delete;
 
   // Once a write has failed, the ones after it are not attempted.
-  bool scrivi(const char* dati, std::size_t n) override;
-  bool completa() override;
+  std::error_code scrivi(const char* dati, std::size_t n) override;
+  std::error_code completa() override;
 
  private:
   void lavora();
@@ -37,7 +37,7 @@ class StaffettaScritture : public Destinazione {
   const char* dati_ = nullptr;
   std::size_t n_ = 0;
   bool in_corso_ = false;  // dati_ is handed over and not yet written
-  bool fallito_ = false;
+  std::error_code errore_;  // of the write that failed
   bool chiuso_ = false;    // the thread must end
   std::thread filo_;
 };

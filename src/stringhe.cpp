@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "file.h"
+#include "guasto.h"
 #include "menu.h"
 #include "testo.h"
 
@@ -22,10 +23,14 @@ bool dialogo_creazione() {
     pausa();
     return false;
   }
-  if (auto errore = crea_file_vuoto(NOME_STRINGHE))
-    scrivi("\n\n\terrore durante la creazione del file...riprova più tardi!!\n\n\t");
-  else
+  if (auto errore = crea_file_vuoto(NOME_STRINGHE)) {
+    scrivi_guasto(
+        "\n\n\terrore durante la creazione del file...riprova più tardi!!",
+        errore);
+    scrivi("\n\n\t");
+  } else {
     scrivi("\n\n\tfile creato correttamente !!\n\n\n\t");
+  }
   pausa();
   return true;
 }
@@ -39,7 +44,7 @@ bool passo_inserimento() {
     FileLettura file;
     if (auto errore = file.apri(NOME_STRINGHE)) {
       if (file_mancante(errore)) return dialogo_creazione();
-      segnala_stringhe_illeggibili();
+      segnala_stringhe_illeggibili(errore);
       return false;
     }
     dimensione = file.dimensione();
@@ -56,7 +61,8 @@ bool passo_inserimento() {
     scrivi(std::to_string(MASSIMO_CARATTERI));
     scrivi(" caratteri");
   } else if (auto errore = aggiungi_riga(NOME_STRINGHE, riga)) {
-    scrivi("\n\n\tImpossibile scrivere nel file stringhe.txt!!\n\n\n\t");
+    scrivi_guasto("\n\n\tImpossibile scrivere nel file stringhe.txt!!", errore);
+    scrivi("\n\n\n\t");
     pausa();
     return false;
   }
@@ -66,8 +72,10 @@ bool passo_inserimento() {
 
 }  // namespace
 
-void segnala_stringhe_illeggibili() {
-  scrivi("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\n\n\t");
+void segnala_stringhe_illeggibili(std::error_code causa) {
+  scrivi_guasto("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!",
+                causa);
+  scrivi("\n\n\n\t");
   pausa();
 }
 

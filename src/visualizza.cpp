@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "file.h"
+#include "guasto.h"
 #include "menu.h"
 #include "report.h"
 
@@ -21,7 +22,10 @@ void visualizza_ultima_ricerca() {
   titolo();
   if (file_mancante(errore))
     scrivi("\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t");
-  else  // a search was made: saying there was none would be false
-    scrivi("\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\n\n\t");
+  else {  // a search was made: saying there was none would be false
+    scrivi_guasto(
+        "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!", errore);
+    scrivi("\n\n\n\t");
+  }
   pausa();
 }

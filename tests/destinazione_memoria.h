@@ -8,9 +8,9 @@
 
 class DestinazioneMemoria : public Destinazione {
  public:
-  bool scrivi(const char* dati, std::size_t n) override {
+  std::error_code scrivi(const char* dati, std::size_t n) override {
     testo.append(dati, n);
-    return true;
+    return {};
   }
   std::string testo;
 };

@@ -24,6 +24,9 @@ inline const std::string MENU = BANNER +
 
 inline const std::string PAUSA = "Premere un tasto per continuare . . . ";
 
+// Failures of the system are told with their cause on the line after the
+// message: "\n\t(permesso negato)".
+
 // The strings file and string entry.
 inline const std::string DIALOGO_CREAZIONE =
     "\n\n\tIl file che contiene le stringhe non e' stato ancora creato\n"
@@ -32,12 +35,18 @@ inline const std::string DIALOGO_CREAZIONE =
 inline const std::string CREATO = "\n\n\tfile creato correttamente !!\n\n\n\t";
 inline const std::string NON_CREATO =
     "\n\n\n\tImpossibile inserire delle stringhe!!\n\n\n\t";
-inline const std::string ERRORE_CREAZIONE =
-    "\n\n\terrore durante la creazione del file...riprova più tardi!!\n\n\t";
-inline const std::string SCRITTURA_IMPOSSIBILE =
-    "\n\n\tImpossibile scrivere nel file stringhe.txt!!\n\n\n\t";
-inline const std::string ILLEGGIBILE =
-    "\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\n\n\t";
+inline std::string errore_creazione(const std::string& causa) {
+  return "\n\n\terrore durante la creazione del file...riprova più tardi!!"
+         "\n\t(" + causa + ")\n\n\t";
+}
+inline std::string scrittura_impossibile(const std::string& causa) {
+  return "\n\n\tImpossibile scrivere nel file stringhe.txt!!\n\t(" + causa +
+         ")\n\n\n\t";
+}
+inline std::string illeggibile(const std::string& causa) {
+  return "\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\t(" +
+         causa + ")\n\n\n\t";
+}
 inline const std::string PROMPT_STRINGA =
     "\n\n\tdigita la stringa che vuoi inserire e premi invio : \n\n\t";
 inline const std::string TROPPO_LUNGA =
@@ -61,10 +70,13 @@ inline const std::string VUOI_VISUALIZZARE =
     "\n\n\n\tvuoi visualizzare i risultati della ricerca ? (s/n) : ";
 inline const std::string ALTRA_RICERCA =
     "\n\n\tvuoi effettuare un'altra ricerca ? (s/n) : ";
-inline const std::string ERRORE_LETTURA =
-    "\n\n\tErrore durante la lettura del file stringhe.txt!!";
-inline const std::string REPORT_NON_SCRITTO =
-    "\n\n\tImpossibile creare il file indexs.html!!";
+inline std::string errore_lettura(const std::string& causa) {
+  return "\n\n\tErrore durante la lettura del file stringhe.txt!!\n\t(" +
+         causa + ")";
+}
+inline std::string report_non_scritto(const std::string& causa) {
+  return "\n\n\tImpossibile creare il file indexs.html!!\n\t(" + causa + ")";
+}
 
 // Both counts of a search.
 inline std::string conteggi(unsigned long long esatte,
@@ -84,8 +96,10 @@ inline std::string ripetuto(const std::string& testo, int volte) {
 // Viewing the last report.
 inline const std::string NESSUNA_RICERCA =
     "\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t";
-inline const std::string REPORT_ILLEGGIBILE =
-    "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\n\n\t";
+inline std::string report_illeggibile(const std::string& causa) {
+  return "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\t(" +
+         causa + ")\n\n\n\t";
+}
 inline const std::string APERTURA_FALLITA =
     "\n\n\tImpossibile aprire indexs.html nel visualizzatore predefinito."
     "\n\n\t";

@@ -45,7 +45,7 @@ TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
       DestinazioneMemoria memoria;
       BufferReport report(memoria);
       report.scrivi_valore(valore);
-      ASSERT_TRUE(report.termina());
+      ASSERT_EQ(report.termina(), std::error_code());
       std::string atteso;
       aggiungi_html(atteso, valore);
       ASSERT_EQ(memoria.testo, atteso)
@@ -55,21 +55,22 @@ TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
   }
 }
 
-// A write that fails is remembered, and nothing more is written after it.
-TEST(Report, RemembersAFailedWrite) {
+// A write that fails is remembered with its cause, and nothing more is
+// written after it.
+TEST(Report, RemembersAFailedWriteAndItsCause) {
   struct Piena : Destinazione {
     int scritture = 0;
-    bool scrivi(const char*, std::size_t) override {
+    std::error_code scrivi(const char*, std::size_t) override {
       ++scritture;
-      return false;
+      return std::make_error_code(std::errc::no_space_on_device);
     }
   } piena;
   BufferReport report(piena);
   scrivi_testa(report, "x");
-  EXPECT_FALSE(report.termina());
+  EXPECT_EQ(report.termina(), std::errc::no_space_on_device);
   std::string molto(3 << 20, 'a');
   report.scrivi(molto);
-  EXPECT_FALSE(report.termina());
+  EXPECT_EQ(report.termina(), std::errc::no_space_on_device);
   EXPECT_FALSE(report.ok());
   EXPECT_EQ(piena.scritture, 1);
 }

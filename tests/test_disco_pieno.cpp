@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/mount.h>
+
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,11 +68,32 @@ TEST_F(DiscoPieno, ReportNotWrittenEarlierReportKept) {
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
                               conteggi(atteso.esatte, atteso.sottostringhe) +
-                              REPORT_NON_SCRITTO + ALTRA_RICERCA + MENU);
+                              report_non_scritto("spazio esaurito sul disco") + ALTRA_RICERCA + MENU);
   EXPECT_EQ(cartella.leggi("indexs.html"), vecchio);
   EXPECT_EQ(cartella.leggi("stringhe.txt"), stringhe);
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}))
       << "a temporary file was left behind";
+}
+
+// A file system mounted read-only: neither a string nor the report can be
+// written, and the messages say why.
+TEST_F(DiscoPieno, ReadOnlyFileSystemIsToldAsTheCause) {
+  if (!monta(64 * 1024)) GTEST_SKIP() << *disco->motivo();
+  cartella.scrivi("stringhe.txt", "gatto\n");
+  ASSERT_EQ(mount(nullptr, cartella.percorso().c_str(), nullptr,
+                  MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+            0)
+      << std::strerror(errno);
+  EsitoPipe esito = esegui("iabc\nxrgatto\nne");
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(esito.uscita,
+            MENU + passo_inserimento(6) +
+                scrittura_impossibile("file system in sola lettura") + PAUSA +
+                "\n" + MENU + BANNER + PROMPT_RICERCA + conteggi(1, 0) +
+                report_non_scritto("file system in sola lettura") +
+                ALTRA_RICERCA + MENU);
+  EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "gatto\n");
 }
 
 struct CasoAggiunta {
@@ -91,7 +115,8 @@ TEST_P(AggiuntaSuDiscoPieno, StringsFileUnchangedAndMessage) {
   EsitoPipe esito = esegui("iabcdefghij\nxe");
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(esito.uscita, MENU + passo_inserimento(stringhe.size()) +
-                              SCRITTURA_IMPOSSIBILE + PAUSA + "\n" + MENU);
+                              scrittura_impossibile("spazio esaurito sul disco") +
+                              PAUSA + "\n" + MENU);
   EXPECT_EQ(cartella.leggi("stringhe.txt"), stringhe);
 }
 

@@ -38,7 +38,7 @@ std::string elenco(const std::string& contenuto, std::size_t blocco,
     if (ultimo) break;
   }
   EXPECT_TRUE(riporto.empty());
-  EXPECT_TRUE(report.termina());
+  EXPECT_EQ(report.termina(), std::error_code());
   return memoria.testo;
 }
 

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"stringhe.txt"}},
         CasoPausa{"AtThePauseAfterACreationError",
                   [](FineInputPause& p) { p.permessi(".", 0555); }, "is",
-                  BANNER + DIALOGO_CREAZIONE + ERRORE_CREAZIONE + PAUSA, {}},
+                  BANNER + DIALOGO_CREAZIONE + errore_creazione("permesso negato") + PAUSA, {}},
         CasoPausa{"AtTheQuestionAfterTheLengthWarning",
                   [](FineInputPause& p) { p.stringhe(""); },
                   "i" + std::string(41, 'a') + "\n",
@@ -81,16 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPausa{"AtThePauseAfterAFailedAppend",
                   [](FineInputPause& p) { p.stringhe(kGatto, 0444); },
                   "iabc\n",
-                  passo_inserimento(6) + SCRITTURA_IMPOSSIBILE + PAUSA,
+                  passo_inserimento(6) + scrittura_impossibile("permesso negato") + PAUSA,
                   {"stringhe.txt"}},
         CasoPausa{"AtThePauseOfAnUnreadableStringsFileEntry",
                   [](FineInputPause& p) { p.stringhe(kGatto, 0); }, "i",
-                  BANNER + ILLEGGIBILE + PAUSA, {"stringhe.txt"}},
+                  BANNER + illeggibile("permesso negato") + PAUSA, {"stringhe.txt"}},
         CasoPausa{"AtThePauseOfAMissingStringsFile", [](FineInputPause&) {},
                   "r", BANNER + STRINGHE_MANCANTI + PAUSA, {}},
         CasoPausa{"AtThePauseOfAnUnreadableStringsFileSearch",
                   [](FineInputPause& p) { p.stringhe(kGatto, 0); }, "r",
-                  BANNER + ILLEGGIBILE + PAUSA, {"stringhe.txt"}},
+                  BANNER + illeggibile("permesso negato") + PAUSA, {"stringhe.txt"}},
         CasoPausa{"AtThePauseOfAFailingOpenerAfterASearch",
                   [](FineInputPause& p) {
                     p.stringhe(kGatto);
@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     p.stringhe(kGatto);
                     p.permessi(".", 0555);
                   },
-                  "rgatto\n", kRicerca + REPORT_NON_SCRITTO + ALTRA_RICERCA,
+                  "rgatto\n", kRicerca + report_non_scritto("permesso negato") +
+                      ALTRA_RICERCA,
                   {"stringhe.txt"}},
         CasoPausa{"AtThePauseOfNoSearchYet", [](FineInputPause&) {}, "v",
                   BANNER + NESSUNA_RICERCA + PAUSA, {}},
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                     p.cartella.scrivi("indexs.html", "<html></html>");
                     p.permessi("indexs.html", 0);
                   },
-                  "v", BANNER + REPORT_ILLEGGIBILE + PAUSA,
+                  "v", BANNER + report_illeggibile("permesso negato") + PAUSA,
                   {"indexs.html"}}),
     [](const auto& info) { return info.param.nome; });
 

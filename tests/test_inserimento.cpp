@@ -99,7 +99,8 @@ TEST_F(Inserimento, PipedCreationErrorIsToldAndTheQuestionAskedAgain) {
   ASSERT_EQ(chmod(cartella.percorso().c_str(), 0555), 0);
   avvio.senza_privilegi = true;  // root could write anyway
   EsitoPipe esito = esegui("isxnxe");
-  EXPECT_EQ(esito.uscita, MENU + BANNER + DIALOGO_CREAZIONE + ERRORE_CREAZIONE +
+  EXPECT_EQ(esito.uscita, MENU + BANNER + DIALOGO_CREAZIONE +
+                              errore_creazione("permesso negato") +
                               PAUSA + "\n" + BANNER + DIALOGO_CREAZIONE +
                               NON_CREATO + PAUSA + "\n" + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
@@ -111,7 +112,8 @@ TEST_F(Inserimento, PipedFileThatCannotBeWrittenIsToldAndLeftAsItWas) {
   ASSERT_EQ(chmod(cartella.percorso("stringhe.txt").c_str(), 0444), 0);
   avvio.senza_privilegi = true;  // root could write anyway
   EsitoPipe esito = esegui("ixyz\nxe");
-  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(3) + SCRITTURA_IMPOSSIBILE +
+  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(3) +
+                              scrittura_impossibile("permesso negato") +
                               PAUSA + "\n" + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");

@@ -35,7 +35,7 @@ std::string report_completo(const std::string& testo,
   ElencoContenuto e(report);
   e.blocco(contenuto.data(), contenuto.size(), true);
   scrivi_chiusura(report);
-  EXPECT_TRUE(report.termina());
+  EXPECT_EQ(report.termina(), std::error_code());
   return memoria.testo;
 }
 
@@ -130,20 +130,22 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
       DestinazioneMemoria riletta, intera;
       {
         BufferReport report(riletta);
-        EXPECT_TRUE(scrivi_riga_trovata(report, file, 6, parola.size()));
-        ASSERT_TRUE(report.termina());
+        EXPECT_EQ(scrivi_riga_trovata(report, file, 6, parola.size()),
+                  std::error_code());
+        ASSERT_EQ(report.termina(), std::error_code());
       }
       {
         BufferReport report(intera);
         scrivi_riga_trovata(report, parola);
-        ASSERT_TRUE(report.termina());
+        ASSERT_EQ(report.termina(), std::error_code());
       }
       ASSERT_TRUE(riletta.testo == intera.testo)
           << primo_divario(riletta.testo, intera.testo) << "; pezzo "
           << testing::PrintToString(pezzo) << " sfasamento " << sfasamento;
       DestinazioneMemoria oltre;
       BufferReport report(oltre);
-      EXPECT_FALSE(scrivi_riga_trovata(report, file, 6, parola.size() + 2));
+      EXPECT_EQ(scrivi_riga_trovata(report, file, 6, parola.size() + 2),
+                make_error_code(GuastoFile::accorciato));
     }
   }
   std::remove(percorso.c_str());

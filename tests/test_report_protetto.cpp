@@ -2,6 +2,7 @@
 // is not replaced by a search nor claimed missing by V: a clear message
 // each time, and nothing in the directory changed. When the tests run as
 // root, the program runs as nobody, since root may write anything.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,13 +69,23 @@ void modo(const CartellaTemporanea& c, const char* nome, mode_t bit) {
   ASSERT_EQ(chmod(c.percorso(nome).c_str(), bit), 0) << nome;
 }
 
+// The report belongs to whoever runs the program: its protection is the
+// owner's own choice.
 void stringhe_e_report(const CartellaTemporanea& c) {
   c.scrivi("stringhe.txt", "gatto\ngattone\n");
   c.scrivi("indexs.html", "<html>il report di prima</html>");
+  if (geteuid() != 0) return;
+  const passwd* nessuno = getpwnam("nobody");
+  ASSERT_NE(nessuno, nullptr);
+  ASSERT_EQ(chown(c.percorso("indexs.html").c_str(), nessuno->pw_uid,
+                  nessuno->pw_gid),
+            0);
 }
 
-const std::string kNonScritto = BANNER + PROMPT_RICERCA + conteggi(1, 1) +
-                                REPORT_NON_SCRITTO + ALTRA_RICERCA;
+// A report its owner made read-only is not replaced, on purpose.
+const std::string kNonScritto =
+    BANNER + PROMPT_RICERCA + conteggi(1, 1) +
+    report_non_scritto("il file è protetto da scrittura") + ALTRA_RICERCA;
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, ReportProtetto,
@@ -96,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                        stringhe_e_report(c);
                        modo(c, "indexs.html", 0);
                      },
-                     "vxe", BANNER + REPORT_ILLEGGIBILE + PAUSA + "\n"}),
+                     "vxe", BANNER + report_illeggibile("permesso negato") +
+                         PAUSA + "\n"}),
     [](const auto& info) { return info.param.nome; });
 
 }  // namespace

@@ -174,7 +174,8 @@ TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
   EsitoPipe esito = esegui("rgatto\nne");
   taglia.join();
   ASSERT_TRUE(tagliato);
-  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + ERRORE_LETTURA +
+  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
+                  errore_lettura("il file è stato accorciato durante la lettura") +
                               ALTRA_RICERCA + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));

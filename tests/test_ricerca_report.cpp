@@ -26,6 +26,7 @@ using Nomi = std::vector<std::string>;
 struct CasoNonScrivibile {
   std::string nome;
   bool cartella_report;  // a directory named indexs.html
+  std::string causa;     // as the message tells it
 };
 void PrintTo(const CasoNonScrivibile& caso, std::ostream* os) { *os << caso.nome; }
 
@@ -44,7 +45,8 @@ TEST_P(ReportNonScrivibile, PipedCountsThenTheMessageAndNoViewQuestion) {
   }
   EsitoPipe esito = esegui("rgatto\nne");
   EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + conteggi(1, 1) +
-                              REPORT_NON_SCRITTO + ALTRA_RICERCA + MENU);
+                              report_non_scritto(caso.causa) + ALTRA_RICERCA +
+                              MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log"));
   // No temporary file left, the earlier report as it was.
@@ -57,8 +59,10 @@ TEST_P(ReportNonScrivibile, PipedCountsThenTheMessageAndNoViewQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ricerca, ReportNonScrivibile,
-    ::testing::Values(CasoNonScrivibile{"DirectoryNamedLikeTheReport", true},
-                      CasoNonScrivibile{"ReadOnlyDirectory", false}),
+    ::testing::Values(CasoNonScrivibile{"DirectoryNamedLikeTheReport", true,
+                                        "è una cartella"},
+                      CasoNonScrivibile{"ReadOnlyDirectory", false,
+                                        "permesso negato"}),
     [](const auto& info) { return info.param.nome; });
 
 // An earlier indexs.html that is a symbolic link is replaced, and what it

@@ -22,13 +22,14 @@ struct Lenta : Destinazione {
   int cambiati = 0;
   int scritture = 0;
   int fallisce = -1;  // the write (from 0) that fails; none if negative
-  bool scrivi(const char* dati, std::size_t n) override {
+  std::error_code scrivi(const char* dati, std::size_t n) override {
     const std::string prima(dati, n);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (std::string_view(dati, n) != prima) ++cambiati;
-    if (scritture++ == fallisce) return false;
+    if (scritture++ == fallisce)
+      return std::make_error_code(std::errc::no_space_on_device);
     testo += prima;
-    return true;
+    return {};
   }
 };
 
@@ -50,7 +51,7 @@ std::string scritto_sul_posto() {
   DestinazioneMemoria memoria;
   BufferReport report(memoria);
   scrivi_di_tutto(report);
-  EXPECT_TRUE(report.termina());
+  EXPECT_EQ(report.termina(), std::error_code());
   return memoria.testo;
 }
 
@@ -60,7 +61,7 @@ TEST(StaffettaScritture, SameBytesInOrderAndNoBufferRefilledEarly) {
     StaffettaScritture staffetta(lenta);
     BufferReport report(staffetta);
     scrivi_di_tutto(report);
-    ASSERT_TRUE(report.termina());
+    ASSERT_EQ(report.termina(), std::error_code());
   }
   EXPECT_GT(lenta.scritture, 10);
   EXPECT_EQ(lenta.cambiati, 0);
@@ -74,7 +75,7 @@ TEST(StaffettaScritture, FailedWriteIsTheLastTried) {
     StaffettaScritture staffetta(lenta);
     BufferReport report(staffetta);
     scrivi_di_tutto(report);
-    EXPECT_FALSE(report.termina());
+    EXPECT_EQ(report.termina(), std::errc::no_space_on_device);
     EXPECT_FALSE(report.ok());
   }
   EXPECT_EQ(lenta.scritture, 3);

@@ -22,6 +22,21 @@ using namespace schermi;
 
 enum class Tipo { senza_permessi, cartella, fifo, dispositivo, socket };
 
+// The cause the message gives for each.
+std::string causa(Tipo tipo) {
+  switch (tipo) {
+    case Tipo::senza_permessi:
+      return "permesso negato";
+    case Tipo::cartella:
+      return "è una cartella";
+    case Tipo::fifo:
+    case Tipo::dispositivo:
+    case Tipo::socket:
+      return "non è un file regolare";
+  }
+  return "?";
+}
+
 // Puts something that is not a readable regular file at `nome`.
 void prepara(const CartellaTemporanea& c, const std::string& nome, Tipo tipo) {
   const std::string percorso = c.percorso(nome);
@@ -72,7 +87,8 @@ TEST_P(StringheIlleggibili, PipedMessagePauseAndBackToTheMenu) {
   if (caso.tipo == Tipo::senza_permessi) avvio.senza_privilegi = true;
   avvio.limite = std::chrono::seconds(5);
   EsitoPipe esito = esegui(std::string(1, caso.comando) + "xe");
-  EXPECT_EQ(esito.uscita, MENU + BANNER + ILLEGGIBILE + PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.uscita, MENU + BANNER + illeggibile(causa(caso.tipo)) +
+                              PAUSA + "\n" + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), std::vector<std::string>{"stringhe.txt"});
   if (caso.tipo == Tipo::senza_permessi) {
@@ -108,7 +124,8 @@ TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
   avvio.limite = std::chrono::seconds(5);
   EsitoPipe esito = esegui("vxe");
   EXPECT_EQ(esito.uscita,
-            MENU + BANNER + REPORT_ILLEGGIBILE + PAUSA + "\n" + MENU);
+            MENU + BANNER + report_illeggibile(causa(GetParam())) + PAUSA +
+                "\n" + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), std::vector<std::string>{"indexs.html"});
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the opener was called";

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
     }
   }
   scrivi_chiusura(report);
-  verifica(report.termina(), "la scrittura in memoria e' fallita");
+  verifica(!report.termina(), "la scrittura in memoria e' fallita");
 
   const std::string_view scritto = memoria.testo;
   verifica(scritto.substr(0, gia_scritti) ==

@@ -179,21 +179,32 @@ grep -q "Impossibile aprire indexs.html" "$tmp/visualizza_fallita/linux.out" ||
   sbaglio "visualizza_fallita: messaggio mancante"
 
 # --- A strings file that is not a regular file: a FIFO, an endless
-# device. Told at once by I and by R, as on Linux, never waited on.
-for tipo in fifo dispositivo; do
+# device, a folder. Told at once by I and by R with the same cause as on
+# Linux, never waited on.
+for tipo in fifo dispositivo cartella; do
   for comando in i r; do
     caso="illeggibile_${tipo}_$comando"
     nuovo_caso "$caso"
-    if [ "$tipo" = fifo ]; then
-      mkfifo "$tmp/$caso/iniziale/stringhe.txt"
-    else
-      ln -s /dev/zero "$tmp/$caso/iniziale/stringhe.txt"
-    fi
+    case $tipo in
+      fifo) mkfifo "$tmp/$caso/iniziale/stringhe.txt" ;;
+      dispositivo) ln -s /dev/zero "$tmp/$caso/iniziale/stringhe.txt" ;;
+      cartella) mkdir "$tmp/$caso/iniziale/stringhe.txt" ;;
+    esac
     esegui "$caso" "${comando}xe"
     grep -q "stringhe.txt esiste ma non pu" "$tmp/$caso/linux.out" ||
       sbaglio "$caso: messaggio mancante"
+    grep -q "^	(" "$tmp/$caso/linux.out" || sbaglio "$caso: causa mancante"
   done
 done
+
+# --- A folder where the report goes: the search says why it cannot be
+# written, with the same cause as on Linux.
+nuovo_caso report_cartella
+printf 'gatto\n' >"$tmp/report_cartella/iniziale/stringhe.txt"
+mkdir "$tmp/report_cartella/iniziale/indexs.html"
+esegui report_cartella "rgatto\nne"
+grep -q "(è una cartella)" "$tmp/report_cartella/linux.out" ||
+  sbaglio "report_cartella: causa mancante"
 
 # --- At a console.
 mkdir "$tmp/console"

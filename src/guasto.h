@@ -1,0 +1,9 @@
+// How a command tells a failure of the system: its message, then the
+// cause on a line of its own.
+#pragma once
+
+#include <string_view>
+#include <system_error>
+
+// Writes `messaggio` and, after it, "\n\t(" + the cause in Italian + ")".
+void scrivi_guasto(std::string_view messaggio, std::error_code causa);
