@@ -284,6 +284,15 @@ void Sessione::invia(std::string_view byte) {
   });
 }
 
+::testing::AssertionResult Sessione::recita(const std::vector<Passo>& copione) {
+  for (std::size_t i = 0; i < copione.size(); ++i) {
+    const Passo& passo = copione[i];
+    ::testing::AssertionResult esito = (this->*passo.azione)(passo.testo);
+    if (!esito) return esito << "\n(at step " << i + 1 << " of the script)";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 std::string Sessione::schermo() const {
   std::string testo;
   testo.reserve(ricevuto_.size());

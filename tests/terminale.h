@@ -74,6 +74,8 @@ EsitoPipe esegui(const Avvio& avvio, std::string_view ingresso);
 ::testing::AssertionResult modi_uguali(const termios& attesi,
                                        const termios& trovati);
 
+struct Passo;
+
 // The program under a pseudo-terminal. The test plays the user: it waits
 // for text on the screen and types keys and lines. The harness keeps the
 // terminal's slave side open too, so its modes can be read before the
@@ -108,6 +110,10 @@ class Sessione {
   // Waits for `testo` to come right after the last text waited for, with
   // nothing in between; the next wait starts after it.
   ::testing::AssertionResult attendi_seguito(std::string_view testo);
+  // Plays the steps in order, up to the first that fails; the failure
+  // names its step (from 1).
+  ::testing::AssertionResult recita(const std::vector<Passo>& copione);
+
   // All received so far, with the terminal's "\r\n" read as "\n".
   std::string schermo() const;
   // All received so far, as the terminal sent it.
@@ -146,6 +152,29 @@ class Sessione {
   std::string ricevuto_;
   std::size_t cursore_ = 0;  // in schermo()
 };
+
+// One step of the user at the terminal, in a script for Sessione::recita:
+// one of the session's own calls, with its text.
+struct Passo {
+  ::testing::AssertionResult (Sessione::*azione)(std::string_view);
+  std::string testo;
+};
+// A key typed when the program reads one.
+inline Passo tasto(std::string testo) {
+  return {&Sessione::invia_tasto, std::move(testo)};
+}
+// A line typed when the program reads one.
+inline Passo riga(std::string testo) {
+  return {&Sessione::invia_riga, std::move(testo)};
+}
+// Text that shows up after the last text waited for.
+inline Passo poi(std::string testo) {
+  return {&Sessione::attendi, std::move(testo)};
+}
+// Text that comes right after the last text waited for, nothing between.
+inline Passo subito(std::string testo) {
+  return {&Sessione::attendi_seguito, std::move(testo)};
+}
 
 // Writes an executable script `cartella_bin/nome` that appends each of its
 // arguments, one per line, to `registro` and exits with `stato`.

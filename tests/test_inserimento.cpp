@@ -29,36 +29,27 @@ TEST_F(Inserimento, PipedCreationMakesAnEmptyFileThenAsksTheFirstString) {
 
 TEST_F(Inserimento, TerminalCreationDialogueIgnoresOtherKeys) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
-  ASSERT_TRUE(sessione.invia_tasto("i"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + BANNER + DIALOGO_CREAZIONE));
-  // Sent in one go, so that all of them arrive while a key is being read:
-  // the first two are ignored without a word.
-  ASSERT_TRUE(sessione.invia_tasto("x1S"));
-  ASSERT_TRUE(sessione.attendi_seguito(CREATO + PAUSA));
+  ASSERT_TRUE(sessione.recita({
+      poi(MENU), tasto("i"), poi(PULISCI + BANNER + DIALOGO_CREAZIONE),
+      // Sent in one go, so that all of them arrive while a key is being
+      // read: the first two are ignored without a word.
+      tasto("x1S"), subito(CREATO + PAUSA)}));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "");
-  ASSERT_TRUE(sessione.invia_tasto("x"));
-  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + passo_inserimento(0)));
-  // The line is echoed as it is typed.
-  ASSERT_TRUE(sessione.invia_riga("Ciao Mondo"));
-  ASSERT_TRUE(sessione.attendi_seguito("Ciao Mondo\n" + ALTRA_STRINGA));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
+  ASSERT_TRUE(sessione.recita({
+      tasto("x"), subito("\n" + PULISCI + passo_inserimento(0)),
+      // The line is echoed as it is typed.
+      riga("Ciao Mondo"), subito("Ciao Mondo\n" + ALTRA_STRINGA),
+      tasto("n"), subito(PULISCI + MENU), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao mondo\n");
 }
 
 TEST_F(Inserimento, TerminalRefusedCreationLeavesTheDirectoryUnchanged) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
-  ASSERT_TRUE(sessione.invia_tasto("I"));
-  ASSERT_TRUE(sessione.attendi(DIALOGO_CREAZIONE));
-  ASSERT_TRUE(sessione.invia_tasto("N"));
-  ASSERT_TRUE(sessione.attendi_seguito(NON_CREATO + PAUSA));
-  ASSERT_TRUE(sessione.invia_tasto("x"));
-  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + MENU));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
+  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("I"), poi(DIALOGO_CREAZIONE),
+                               tasto("N"), subito(NON_CREATO + PAUSA),
+                               tasto("x"), subito("\n" + PULISCI + MENU),
+                               tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
@@ -66,31 +57,22 @@ TEST_F(Inserimento, TerminalRefusedCreationLeavesTheDirectoryUnchanged) {
 TEST_F(Inserimento, TerminalSizeGrowsAndEachStringIsOnDiskBeforeTheQuestion) {
   cartella.scrivi("stringhe.txt", "abc\n");
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
-  ASSERT_TRUE(sessione.invia_tasto("i"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + passo_inserimento(4)));
-  ASSERT_TRUE(sessione.invia_riga("Ciao Mondo"));
-  ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
+  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("i"),
+                               poi(PULISCI + passo_inserimento(4)),
+                               riga("Ciao Mondo"), poi(ALTRA_STRINGA)}));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n");
-  ASSERT_TRUE(sessione.invia_tasto("s"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + passo_inserimento(15)));
   // Too long: the warning, the question, and the file as it was.
-  ASSERT_TRUE(sessione.invia_riga(std::string(41, 'z')));
-  ASSERT_TRUE(sessione.attendi(std::string(41, 'z') + "\n"));
-  ASSERT_TRUE(sessione.attendi_seguito(TROPPO_LUNGA + ALTRA_STRINGA));
+  const std::string lunga(41, 'z');
+  ASSERT_TRUE(sessione.recita({tasto("s"), poi(PULISCI + passo_inserimento(15)),
+                               riga(lunga), poi(lunga + "\n"),
+                               subito(TROPPO_LUNGA + ALTRA_STRINGA)}));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n");
-  ASSERT_TRUE(sessione.invia_tasto("s"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + passo_inserimento(15)));
-  // An empty line is stored as an empty line.
-  ASSERT_TRUE(sessione.invia_riga(""));
-  ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
-  ASSERT_TRUE(sessione.invia_tasto("s"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + passo_inserimento(16)));
-  ASSERT_TRUE(sessione.invia_riga("fine"));
-  ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + MENU));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
+  ASSERT_TRUE(sessione.recita({
+      tasto("s"), poi(PULISCI + passo_inserimento(15)),
+      // An empty line is stored as an empty line.
+      riga(""), poi(ALTRA_STRINGA), tasto("s"),
+      poi(PULISCI + passo_inserimento(16)), riga("fine"), poi(ALTRA_STRINGA),
+      tasto("n"), poi(PULISCI + MENU), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n\nfine\n");
 }

@@ -34,28 +34,23 @@ TEST_F(Ricerca, TerminalShowsBothCountsAndOpensTheReportOnYes) {
   std::string registro = apri_finto(0);
   const std::string percorso_report = cartella.percorso("indexs.html");
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
-  ASSERT_TRUE(sessione.invia_tasto("r"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + BANNER + PROMPT_RICERCA));
-  ASSERT_TRUE(sessione.invia_riga("gatto"));
-  ASSERT_TRUE(sessione.attendi("gatto\n" + conteggi(1, 1) + VUOI_VISUALIZZARE));
+  ASSERT_TRUE(sessione.recita(
+      {poi(MENU), tasto("r"), poi(PULISCI + BANNER + PROMPT_RICERCA),
+       riga("gatto"), poi("gatto\n" + conteggi(1, 1) + VUOI_VISUALIZZARE)}));
   // The report is complete before the question.
   std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(intestazione("gatto")), std::string::npos);
   EXPECT_NE(report.find(riga_trovata("gattone")), std::string::npos);
   EXPECT_TRUE(report.ends_with("</html>")) << report;
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log"));
-  ASSERT_TRUE(sessione.invia_tasto("s"));
-  ASSERT_TRUE(sessione.attendi_seguito(ALTRA_RICERCA));
+  ASSERT_TRUE(sessione.recita({tasto("s"), subito(ALTRA_RICERCA)}));
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"), percorso_report + "\n");
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
   // V opens the same report again, with nothing on the screen.
-  ASSERT_TRUE(sessione.invia_tasto("v"));
-  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  ASSERT_TRUE(sessione.recita({tasto("n"), subito(PULISCI + MENU), tasto("v"),
+                               subito(PULISCI + MENU)}));
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
             percorso_report + "\n" + percorso_report + "\n");
-  ASSERT_TRUE(sessione.invia_tasto("e"));
+  ASSERT_TRUE(sessione.recita({tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
@@ -64,16 +59,10 @@ TEST_F(Ricerca, TerminalNoToTheViewStillAsksForAnotherSearch) {
   cartella.scrivi("stringhe.txt", kGatti);
   apri_finto(0);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
-  ASSERT_TRUE(sessione.invia_tasto("R"));
-  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
-  ASSERT_TRUE(sessione.invia_riga("gatto"));
-  ASSERT_TRUE(sessione.attendi(VUOI_VISUALIZZARE));
-  ASSERT_TRUE(sessione.invia_tasto("N"));
-  ASSERT_TRUE(sessione.attendi_seguito(ALTRA_RICERCA));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
+  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("R"), poi(PROMPT_RICERCA),
+                               riga("gatto"), poi(VUOI_VISUALIZZARE),
+                               tasto("N"), subito(ALTRA_RICERCA), tasto("n"),
+                               subito(PULISCI + MENU), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "opened after a no";
 }
@@ -81,28 +70,21 @@ TEST_F(Ricerca, TerminalNoToTheViewStillAsksForAnotherSearch) {
 TEST_F(Ricerca, TerminalSearchingAgainReplacesTheReport) {
   cartella.scrivi("stringhe.txt", "gatto\ncane\n");
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
-  ASSERT_TRUE(sessione.invia_tasto("r"));
-  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
-  ASSERT_TRUE(sessione.invia_riga("gatto"));
-  ASSERT_TRUE(sessione.attendi(conteggi(1, 0) + VUOI_VISUALIZZARE));
+  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("r"), poi(PROMPT_RICERCA),
+                               riga("gatto"),
+                               poi(conteggi(1, 0) + VUOI_VISUALIZZARE)}));
   EXPECT_NE(cartella.leggi("indexs.html").value_or("").find(intestazione("gatto")),
             std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi(ALTRA_RICERCA));
-  ASSERT_TRUE(sessione.invia_tasto("s"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + BANNER + PROMPT_RICERCA));
-  ASSERT_TRUE(sessione.invia_riga("can"));
-  ASSERT_TRUE(sessione.attendi(conteggi(0, 1) + VUOI_VISUALIZZARE));
+  ASSERT_TRUE(sessione.recita({tasto("n"), poi(ALTRA_RICERCA), tasto("s"),
+                               poi(PULISCI + BANNER + PROMPT_RICERCA),
+                               riga("can"),
+                               poi(conteggi(0, 1) + VUOI_VISUALIZZARE)}));
   std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(intestazione("can")), std::string::npos);
   EXPECT_NE(report.find(riga_trovata("cane")), std::string::npos);
   EXPECT_EQ(report.find(intestazione("gatto")), std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi(ALTRA_RICERCA));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi(MENU));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
+  ASSERT_TRUE(sessione.recita({tasto("n"), poi(ALTRA_RICERCA), tasto("n"),
+                               poi(MENU), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
@@ -110,13 +92,13 @@ TEST_F(Ricerca, TerminalSearchingAgainReplacesTheReport) {
 TEST_F(Ricerca, TerminalSearchTypedAheadAtTheMenuIsNotLost) {
   cartella.scrivi("stringhe.txt", kGatti);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
-  // All of it arrives while the menu reads its key.
-  ASSERT_TRUE(sessione.invia_tasto("rGatto\rnn"));
-  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
-  ASSERT_TRUE(sessione.attendi_seguito(conteggi(1, 1) + VUOI_VISUALIZZARE +
-                                       ALTRA_RICERCA + PULISCI + MENU));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
+  ASSERT_TRUE(sessione.recita({
+      poi(MENU),
+      // All of it arrives while the menu reads its key.
+      tasto("rGatto\rnn"), poi(PROMPT_RICERCA),
+      subito(conteggi(1, 1) + VUOI_VISUALIZZARE + ALTRA_RICERCA + PULISCI +
+             MENU),
+      tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
 }
 
@@ -199,15 +181,10 @@ class RicercaFileCambiato : public ProvaACasi<CasoCambiato> {
 TEST_P(RicercaFileCambiato, ReportListsTheFileThatWasCounted) {
   cartella.scrivi("stringhe.txt", kGatti);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
-  ASSERT_TRUE(sessione.invia_tasto("r"));
-  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("r"), poi(PROMPT_RICERCA)}));
   GetParam().cambia(cartella);
-  ASSERT_TRUE(sessione.invia_riga("gatto"));
-  ASSERT_TRUE(sessione.attendi(conteggi(1, 1)));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
+  ASSERT_TRUE(sessione.recita({riga("gatto"), poi(conteggi(1, 1)), tasto("n"),
+                               tasto("n"), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   const std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(riga_trovata("gattone")), std::string::npos);
