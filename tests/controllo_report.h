@@ -1,7 +1,7 @@
 // Checks a whole report against the naive model, for the fuzz target and the
-// tests of hostile strings files: valid UTF-8, the program's own markup and
-// nothing else (no tag, quote or entity comes from the data), each inserted
-// value in its place, and the closing tags at the end.
+// tests of hostile strings files: valid UTF-8 without NUL, the fixed markup
+// (report_atteso.h) and nothing else (no tag, quote or entity comes from the
+// data), each inserted value in its place, and the closing tags at the end.
 #pragma once
 
 #include <cstdint>
@@ -9,45 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "destinazione_memoria.h"
 #include "modello.h"
-#include "report.h"
+#include "utf8_valido.h"
+#include "report_atteso.h"
 
 namespace controllo {
-
-// Well-formed UTF-8 as the standard defines it, decoded by code point, so it
-// shares nothing with the program's own table of byte ranges.
-inline bool utf8_valido(std::string_view s) {
-  auto p = reinterpret_cast<const unsigned char*>(s.data());
-  std::size_t n = s.size();
-  for (std::size_t i = 0; i < n;) {
-    unsigned char b = p[i];
-    std::size_t lunghezza;
-    std::uint32_t cp, minimo;
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    if ((b & 0xE0) == 0xC0) {
-      lunghezza = 2, cp = b & 0x1F, minimo = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      lunghezza = 3, cp = b & 0x0F, minimo = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      lunghezza = 4, cp = b & 0x07, minimo = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + lunghezza > n) return false;
-    for (std::size_t k = 1; k < lunghezza; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (cp < minimo || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += lunghezza;
-  }
-  return true;
-}
 
 // A value as the page holds it: no markup character may stand in it as it
 // is, and every "&" starts one of the five entities. A value that is valid
@@ -90,22 +56,13 @@ inline constexpr std::string_view kSegnaposto = "@@DATO@@";
 // by a placeholder: the search text, the model's hit words, its lines.
 inline std::string scheletro(const Risultato& atteso,
                              const std::vector<Riga>& linee) {
-  // A report holds a large buffer, and the fuzz target calls this for every
-  // input: one reused report saves mapping that memory each time. After
-  // termina() it is as good as new.
-  static DestinazioneMemoria memoria;
-  static BufferReport r(memoria);
-  memoria.testo.clear();
-  scrivi_testa(r, kSegnaposto);
-  for (std::size_t i = 0; i < atteso.trovate.size(); ++i)
-    scrivi_riga_trovata(r, kSegnaposto);
-  scrivi_riepilogo(r, kSegnaposto, atteso.esatte, atteso.sottostringhe);
-  for (const Riga& riga : linee)
-    r.scrivi("<tr><td>" + std::string(kSegnaposto) +
-             (riga.a_capo ? "\n</td></tr>" : "</td></tr>"));
-  scrivi_chiusura(r);
-  r.termina();
-  return memoria.testo;
+  const std::string segnaposto(kSegnaposto);
+  std::vector<report_atteso::RigaElenco> elenco;
+  for (const Riga& riga : linee) elenco.push_back({segnaposto, riga.a_capo});
+  return report_atteso::documento(
+      segnaposto,
+      std::vector<std::string>(atteso.trovate.size(), segnaposto),
+      atteso.esatte, atteso.sottostringhe, elenco);
 }
 
 // The first defect of `report`, the whole report of a search for `testo` in
@@ -114,6 +71,9 @@ inline std::string difetto_report(std::string_view report,
                                   const std::string& testo,
                                   const std::string& contenuto) {
   if (!utf8_valido(report)) return "il report non e' UTF-8 valido";
+  // Valid UTF-8, yet no browser shows it: a NUL must come out as U+FFFD.
+  if (report.find('\0') != std::string_view::npos)
+    return "un NUL dei dati e' nel report cosi' com'e'";
   constexpr std::string_view kChiusura =
       "\n\t</table>\n\t</center>\n\t</body>\n</html>";
   if (report.size() < kChiusura.size() ||

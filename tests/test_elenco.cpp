@@ -8,7 +8,7 @@
 #include "destinazione_memoria.h"
 #include "divario.h"
 #include "elenco.h"
-#include "html.h"
+#include "html_modello.h"
 #include "modello.h"
 
 namespace {
@@ -46,8 +46,7 @@ std::string elenco(const std::string& contenuto, std::size_t blocco,
 std::string modello_elenco(const std::string& contenuto) {
   std::string atteso;
   for (const Riga& riga : righe(contenuto)) {
-    atteso += "<tr><td>";
-    aggiungi_html(atteso, riga.testo);
+    atteso += "<tr><td>" + html_modello::html(riga.testo);
     atteso += riga.a_capo ? "\n</td></tr>" : "</td></tr>";
   }
   return atteso;

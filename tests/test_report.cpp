@@ -10,12 +10,14 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "destinazione_memoria.h"
 #include "divario.h"
 #include "file.h"
 #include "parola_trovata.h"
 #include "report.h"
+#include "report_atteso.h"
 #include "scansione.h"
 
 namespace {
@@ -46,64 +48,64 @@ std::string leggi(const std::string& percorso) {
   return s.str();
 }
 
+// The oracle below is the fixture's own markup: both give gatto.html.
 TEST(Report, GattoGattoneByteForByte) {
-  EXPECT_EQ(report_completo("gatto", "gatto\ngattone\n"),
-            leggi(DATI_TEST "/gatto.html"));
+  const std::string fissato = leggi(DATI_TEST "/gatto.html");
+  EXPECT_EQ(report_completo("gatto", "gatto\ngattone\n"), fissato);
+  EXPECT_EQ(report_atteso::documento("gatto", {"gattone"}, 1, 1,
+                                     {{"gatto", true}, {"gattone", true}}),
+            fissato);
 }
 
-TEST(Report, NoHitsAndNoExactMatch) {
-  std::string r = report_completo("cane", "gatto\n");
-  EXPECT_NE(r.find("Sottostringhe trovate</font></td></tr>\n\t<tr><td></td></tr>"
-                   "\n\t<tr><td style=\"color : black; font-size : 13pt; "
-                   "font-family : cursive;\">Nessuna sottostringa trovata</td>"
-                   "</tr>"),
-            std::string::npos);
-  EXPECT_NE(r.find("La stringa 'cane' non \xC3\xA8 presente nel file</font>"),
-            std::string::npos);
-  EXPECT_EQ(r.find("Sottostringhe trovate :"), std::string::npos);
+// A search and the whole report it must give: the values as HTML.
+struct CasoReport {
+  std::string nome;
+  std::string testo;
+  std::string contenuto;
+  std::string testo_html;
+  std::vector<std::string> trovate;
+  std::uint64_t esatte;
+  std::uint64_t sottostringhe;
+  std::vector<report_atteso::RigaElenco> elenco;
+};
+void PrintTo(const CasoReport& caso, std::ostream* os) { *os << caso.nome; }
+
+class DocumentoReport : public ::testing::TestWithParam<CasoReport> {};
+
+TEST_P(DocumentoReport, IsTheWholeExpectedDocument) {
+  const CasoReport& c = GetParam();
+  const std::string atteso = report_atteso::documento(
+      c.testo_html, c.trovate, c.esatte, c.sottostringhe, c.elenco);
+  const std::string scritto = report_completo(c.testo, c.contenuto);
+  EXPECT_TRUE(scritto == atteso) << primo_divario(scritto, atteso);
 }
 
-TEST(Report, CountOfOneStillSaysVolte) {
-  std::string r = report_completo("cane", "cane\ncanetto\n");
-  EXPECT_NE(r.find("presente nel file 1 volte</font>"), std::string::npos);
-  EXPECT_NE(r.find("Sottostringhe trovate : 1</td>"), std::string::npos);
-}
-
-TEST(Report, OutsideTextCannotAddMarkup) {
-  std::string r = report_completo("<script>&", "x<script>&y\n<b>\"'\n");
-  EXPECT_NE(r.find("Risultati per la stringha : &lt;script&gt;&amp; </font>"),
-            std::string::npos);
-  EXPECT_NE(r.find("La stringa '&lt;script&gt;&amp;' non"), std::string::npos);
-  EXPECT_NE(r.find(">x&lt;script&gt;&amp;y</td></tr>"), std::string::npos);
-  EXPECT_NE(r.find("<tr><td>&lt;b&gt;&quot;&#39;\n</td></tr>"),
-            std::string::npos);
-  // The only script element is the page's own.
-  EXPECT_EQ(r.find("<script"), r.rfind("<script"));
-  EXPECT_EQ(r.find("<b>"), std::string::npos);
-}
-
-TEST(Report, Latin1ByteAndNulShowAsCharacters) {
-  std::string contenuto("caff\xE8 x\0y\n", 10);
-  std::string r = report_completo("caff", contenuto);
-  EXPECT_NE(r.find(">caff\xC3\xA8</td></tr>"), std::string::npos);
-  EXPECT_NE(r.find("<tr><td>caff\xC3\xA8 x\xEF\xBF\xBDy\n</td></tr>"),
-            std::string::npos);
-}
-
-TEST(Report, EmptyStringsFileHasNoRows) {
-  std::string r = report_completo("gatto", "");
-  EXPECT_NE(r.find("display : none;\">\n\t</table>"), std::string::npos);
-  EXPECT_NE(r.find("Nessuna sottostringa trovata"), std::string::npos);
-  EXPECT_NE(r.find("La stringa 'gatto' non \xC3\xA8 presente"),
-            std::string::npos);
-}
-
-TEST(Report, EndsWithTheClosingTagsAndNothingElse) {
-  std::string r = report_completo("a", "a\n");
-  const std::string chiusura = "\n\t</table>\n\t</center>\n\t</body>\n</html>";
-  ASSERT_GE(r.size(), chiusura.size());
-  EXPECT_EQ(r.substr(r.size() - chiusura.size()), chiusura);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Casi, DocumentoReport,
+    ::testing::Values(
+        // Different counts, so that one cannot stand for the other.
+        CasoReport{"ThreeExactTwoLonger", "gatto",
+                   "gatto gatto gattone\r\nsoprogatto gatto", "gatto",
+                   {"gattone", "soprogatto"}, 3, 2,
+                   {{"gatto gatto gattone", true},
+                    {"soprogatto gatto", false}}},
+        CasoReport{"NoHitsAndNoExactMatch", "cane", "gatto\n", "cane", {}, 0,
+                   0, {{"gatto", true}}},
+        CasoReport{"ExactOnly", "cane", "cane\ncane", "cane", {}, 2, 0,
+                   {{"cane", true}, {"cane", false}}},
+        CasoReport{"LongerOnly", "att", "gatto\n", "att", {"gatto"}, 0, 1,
+                   {{"gatto", true}}},
+        CasoReport{"EmptyStringsFile", "gatto", "", "gatto", {}, 0, 0, {}},
+        CasoReport{"OutsideTextCannotAddMarkup", "<script>&",
+                   "x<script>&y\n<b>\"'\n", "&lt;script&gt;&amp;",
+                   {"x&lt;script&gt;&amp;y"}, 0, 1,
+                   {{"x&lt;script&gt;&amp;y", true},
+                    {"&lt;b&gt;&quot;&#39;", true}}},
+        CasoReport{"Latin1ByteAndNulShowAsCharacters", "caff",
+                   std::string("caff\xE8 x\0y\n", 10), "caff",
+                   {"caff\xC3\xA8"}, 0, 1,
+                   {{"caff\xC3\xA8 x\xEF\xBF\xBDy", true}}}),
+    [](const auto& info) { return info.param.nome; });
 
 // The hit row of a word too long to hold, read back from the file in
 // pieces, is the row of the same word written whole, whatever UTF-8
