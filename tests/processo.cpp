@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -120,7 +121,8 @@ Stato da_stato_wait(int stato) {
   return Stato::uscito(WEXITSTATUS(stato));
 }
 
-Preparato::Preparato(const Avvio& avvio) : cartella(avvio.cartella) {
+Preparato::Preparato(const Avvio& avvio)
+    : cartella(avvio.cartella), massimo_file(avvio.massimo_file) {
   if (avvio.senza_privilegi && geteuid() == 0) {
     errno = 0;
     const passwd* nessuno = getpwnam("nobody");
@@ -163,7 +165,14 @@ void Preparato::diventa_programma() {
   sigemptyset(&nessuno);
   sigprocmask(SIG_SETMASK, &nessuno, nullptr);
   const char* fallito = nullptr;
-  if (chdir(cartella.c_str()) != 0)
+  rlimit limite{};
+  if (massimo_file) {
+    limite.rlim_cur = limite.rlim_max = *massimo_file;
+    signal(SIGXFSZ, SIG_IGN);
+  }
+  if (massimo_file && setrlimit(RLIMIT_FSIZE, &limite) != 0)
+    fallito = "setrlimit RLIMIT_FSIZE";
+  else if (chdir(cartella.c_str()) != 0)
     fallito = "chdir";
   else if (riduci && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 ||
                       setuid(uid) != 0))

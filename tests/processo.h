@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ struct Preparato {
   std::vector<std::string> argomenti_testo, ambiente_testo;
   std::vector<char*> argomenti, ambiente;
   bool riduci = false;
+  std::optional<std::uint64_t> massimo_file;
   uid_t uid = 0;
   gid_t gid = 0;
 };

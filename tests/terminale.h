@@ -8,6 +8,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,10 @@ struct Avvio {
   bool senza_privilegi = false;
   std::vector<std::string> altre_cartelle;
   Millisecondi limite{10000};  // for the whole run (piped) or one wait (pty)
+  // The largest file the program may write (RLIMIT_FSIZE): a write past it
+  // fails with EFBIG, as one on a full disk fails, with no root needed.
+  // SIGXFSZ is ignored then, so that the write fails instead of killing.
+  std::optional<std::uint64_t> massimo_file;
 };
 
 // A piped run: `ingresso` is written to standard input, which is then

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "controllo_report.h"
 #include "guasti.h"
@@ -105,6 +106,30 @@ std::string riga_enorme() {
   return r;
 }
 
+// A UTF-8 character of two, three and four bytes cut at each place, and a
+// CR LF, each by one of the 256 KiB block ends at which the scan and the
+// listing read the file, inside a word that holds the text "gatt".
+std::string tagliati_dai_blocchi() {
+  constexpr std::size_t kBlocco = 256 * 1024;
+  const std::pair<std::string, std::string> tagli[] = {
+      {"\xC3", "\xA8"},         {"\xE2", "\x82\xAC"}, {"\xE2\x82", "\xAC"},
+      {"\xF0", "\x9F\x98\x80"}, {"\xF0\x9F", "\x98\x80"},
+      {"\xF0\x9F\x98", "\x80"}, {"\r", "\n"}};
+  std::string r;
+  std::size_t fine_blocco = kBlocco;
+  for (const auto& [prima, dopo] : tagli) {
+    const std::string parola = "gatt" + prima;
+    while (r.size() + 64 < fine_blocco) r += "gatto cane\n";
+    // A line of filler brings the cut exactly to the block's end.
+    r += std::string(fine_blocco - r.size() - parola.size() - 1, 'y') + "\n";
+    r += parola;
+    if (r.size() != fine_blocco) return "";  // the test would prove nothing
+    r += dopo + "o gatt\n";
+    fine_blocco += kBlocco;
+  }
+  return r + "fine\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casi, FileOstili,
     ::testing::Values(
@@ -123,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "aa"},
         CasoOstile{"HundredThousandEmptyLines",
                    [] { return std::string(100000, '\n'); }, "gatto"},
+        CasoOstile{"CharactersAndCrLfCutByEveryBlockEnd",
+                   tagliati_dai_blocchi, "gatt"},
         CasoOstile{"NoFinalLineEnd",
                    [] { return std::string("gatto gattone\ngatto"); },
                    "Gatto"}),

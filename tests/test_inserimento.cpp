@@ -1,6 +1,7 @@
 // Menu command I end to end: creating the strings file and storing strings.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -102,6 +103,31 @@ TEST_F(Inserimento, PipedFileThatCannotBeWrittenIsToldAndLeftAsItWas) {
   EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
 }
 
+// A line the file can take only in part: what was written is cut back.
+// The limit on a file's size stands for a full disk without needing root.
+TEST_F(Inserimento, PipedAppendFailingHalfWayIsCutBack) {
+  cartella.scrivi("stringhe.txt", "abc");
+  avvio.massimo_file = 7;  // room for "\ndef" of "\ndefghij\n"
+  EsitoPipe esito = esegui("idefghij\nxe");
+  EXPECT_EQ(esito.uscita,
+            MENU + passo_inserimento(3) +
+                scrittura_impossibile("errore di sistema " +
+                                      std::to_string(EFBIG)) +
+                PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");
+}
+
+// The answers to the questions count in either case.
+TEST_F(Inserimento, PipedUpperCaseAnswers) {
+  cartella.scrivi("stringhe.txt", "");
+  EsitoPipe esito = esegui("iabc\nSdef\nNe");
+  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(0) + ALTRA_STRINGA +
+                              passo_inserimento(4) + ALTRA_STRINGA + MENU);
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\ndef\n");
+}
+
 // One string typed into a strings file that holds `prima`.
 struct CasoRiga {
   std::string nome;
@@ -155,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"MissingLineEndAddedFirst", "abc", "def\n", false,
                  "abc\ndef\n"},
         CasoRiga{"EmptyLineAfterMissingLineEnd", "abc", "\n", false,
-                 "abc\n\n"}),
+                 "abc\n\n"},
+        CasoRiga{"OneByteFileWithoutLineEnd", "a", "b\n", false, "a\nb\n"},
+        CasoRiga{"OneLineEndOnly", "\n", "b\n", false, "\nb\n"}),
     [](const auto& info) { return info.param.nome; });
 
 }  // namespace
