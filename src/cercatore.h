@@ -12,7 +12,7 @@ class Cercatore {
                      Variante variante = kVarianteMigliore);
 
   // The first occurrence of the text lying wholly in [da, a), or nullptr.
-  // An empty text occurs at `da`.
+  // The text is never empty: the search asks again for an empty line.
   const char* trova(const char* da, const char* a) const;
 
  private:

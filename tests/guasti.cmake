@@ -1,14 +1,13 @@
 # Fault tests: the built program under a full disk, with a protected
 # report, killed mid-search, appended to by two processes at once, fed
-# hostile strings files, and meeting the end of input at every pause. They
-# use the end-to-end harness (terminale).
+# and fed hostile strings files. They use the end-to-end harness
+# (terminale).
 add_executable(test_guasti
   test_disco_pieno.cpp
   test_report_protetto.cpp
   test_uccisione.cpp
   test_concorrenza.cpp
-  test_file_ostili.cpp
-  test_fine_input_pause.cpp)
+  test_file_ostili.cpp)
 target_link_libraries(test_guasti PRIVATE terminale ricerca_core
   GTest::gtest_main)
 add_dependencies(test_guasti ricerca)

@@ -41,14 +41,4 @@ TEST(Cercatore, FindsWhatFindFinds) {
   }
 }
 
-TEST(Cercatore, EmptyTextIsFoundAtTheStart) {
-  const std::string testo = "abc";
-  for (Variante variante : {Variante::vettoriale, Variante::semplice}) {
-    EXPECT_EQ(Cercatore("", variante).trova(testo.data(), testo.data() + 3),
-              testo.data());
-    EXPECT_EQ(Cercatore("abcd", variante).trova(testo.data(), testo.data() + 3),
-              nullptr);
-  }
-}
-
 }  // namespace

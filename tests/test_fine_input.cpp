@@ -1,6 +1,11 @@
-// The end of standard input ends the program, wherever it comes, with
-// status 0, promptly, and with no file half-written.
+// The end of standard input ends the program wherever it comes, at every
+// prompt, question and pause: promptly (within 2 s), with status 0, having
+// written just what it had to, and with no file half-written or changed
+// but by what was typed before it.
+#include <sys/stat.h>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,63 +18,148 @@ namespace {
 
 using namespace terminale;
 using namespace schermi;
-
 using Nomi = std::vector<std::string>;
+
+class FineInput;
 
 struct CasoFine {
   std::string nome;
-  std::optional<std::string> stringhe;  // the strings file before, if any
+  std::function<void(FineInput&)> prepara;
   std::string ingresso;
-  std::string schermo;  // written after the first menu
-  std::optional<std::string> stringhe_dopo;
-  bool report;  // whether indexs.html exists afterwards
+  std::string schermo;  // after the first menu
+  Nomi dopo;            // the directory's entries afterwards
+  // The strings file afterwards, when what was typed changes it.
+  std::optional<std::string> stringhe_dopo = std::nullopt;
 };
 void PrintTo(const CasoFine& caso, std::ostream* os) { *os << caso.nome; }
 
-class FineInput : public ProvaACasi<CasoFine> {};
+class FineInput : public ProvaACasi<CasoFine> {
+ public:
+  void stringhe(const std::string& contenuto) {
+    cartella.scrivi("stringhe.txt", contenuto);
+  }
+  void stringhe(const std::string& contenuto, mode_t bit) {
+    stringhe(contenuto);
+    permessi("stringhe.txt", bit);
+  }
+  // Permission bits that root would ignore: the program then runs as nobody.
+  void permessi(const char* nome, mode_t bit) {
+    ASSERT_EQ(chmod(cartella.percorso(nome).c_str(), bit), 0) << nome;
+    avvio.senza_privilegi = true;
+  }
+  using ProvaInCartella::apri_finto;
+  using ProvaInCartella::cartella;
+};
 
 TEST_P(FineInput, PipedEndOfInputEndsTheProgramAtOnce) {
   const CasoFine& caso = GetParam();
-  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  caso.prepara(*this);
+  const auto stringhe_prima = cartella.leggi("stringhe.txt");
   avvio.limite = std::chrono::seconds(2);
   EsitoPipe esito = esegui(caso.ingresso);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(esito.uscita, MENU + caso.schermo);
   EXPECT_EQ(esito.errori, "");
-  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
-  Nomi attesi;
-  if (caso.report) attesi.push_back("indexs.html");
-  if (caso.stringhe_dopo) attesi.push_back("stringhe.txt");
-  EXPECT_EQ(cartella.elenco(), attesi) << "a file left behind or missing";
+  EXPECT_EQ(cartella.elenco(), caso.dopo) << "a file left behind or missing";
+  EXPECT_EQ(cartella.leggi("stringhe.txt"),
+            caso.stringhe_dopo ? caso.stringhe_dopo : stringhe_prima);
 }
 
-const std::string kRicerca = BANNER + PROMPT_RICERCA;
+void nulla(FineInput&) {}
+const std::string kGatto = "gatto\n";
+const std::string kPromptRicerca = BANNER + PROMPT_RICERCA;
+const std::string kRicerca = kPromptRicerca + conteggi(1, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Punti, FineInput,
     ::testing::Values(
-        CasoFine{"AtTheMenu", std::nullopt, "", "", std::nullopt, false},
-        CasoFine{"AtTheCreationQuestion", std::nullopt, "i",
-                 BANNER + DIALOGO_CREAZIONE, std::nullopt, false},
-        CasoFine{"AtThePause", std::nullopt, "in",
-                 BANNER + DIALOGO_CREAZIONE + NON_CREATO + PAUSA,
-                 std::nullopt, false},
-        CasoFine{"AtTheStringPrompt", "", "i", passo_inserimento(0), "",
-                 false},
-        CasoFine{"LastStringWithoutLineEndIsStored", "", "iCiao",
-                 passo_inserimento(0) + ALTRA_STRINGA, "ciao\n", false},
-        CasoFine{"AtTheAnotherStringQuestion", "a\n", "ib\n",
-                 passo_inserimento(2) + ALTRA_STRINGA, "a\nb\n", false},
-        CasoFine{"AtTheSearchPrompt", "gatto\n", "r", kRicerca, "gatto\n",
-                 false},
-        CasoFine{"AtTheSearchPromptAfterEmptyLines", "gatto\n", "r\n\n",
-                 kRicerca + "\t\t", "gatto\n", false},
-        CasoFine{"LastSearchWithoutLineEndIsSearched", "gatto\n", "rGatto",
-                 kRicerca + conteggi(1, 0) + VUOI_VISUALIZZARE, "gatto\n",
-                 true},
-        CasoFine{"AtTheAnotherSearchQuestion", "gatto\n", "rgatto\nn",
-                 kRicerca + conteggi(1, 0) + VUOI_VISUALIZZARE + ALTRA_RICERCA,
-                 "gatto\n", true}),
+        CasoFine{"AtTheMenu", nulla, "", "", {}},
+        CasoFine{"AtTheCreationQuestion", nulla, "i",
+                 BANNER + DIALOGO_CREAZIONE, {}},
+        CasoFine{"AtThePauseAfterNoToCreation", nulla, "in",
+                 BANNER + DIALOGO_CREAZIONE + NON_CREATO + PAUSA, {}},
+        CasoFine{"AtTheStringPrompt", [](FineInput& p) { p.stringhe(""); },
+                 "i", passo_inserimento(0), {"stringhe.txt"}},
+        CasoFine{"LastStringWithoutLineEndIsStored",
+                 [](FineInput& p) { p.stringhe(""); }, "iCiao",
+                 passo_inserimento(0) + ALTRA_STRINGA, {"stringhe.txt"},
+                 "ciao\n"},
+        CasoFine{"AtTheAnotherStringQuestion",
+                 [](FineInput& p) { p.stringhe("a\n"); }, "ib\n",
+                 passo_inserimento(2) + ALTRA_STRINGA, {"stringhe.txt"},
+                 "a\nb\n"},
+        CasoFine{"AtTheSearchPrompt", [](FineInput& p) { p.stringhe(kGatto); },
+                 "r", kPromptRicerca, {"stringhe.txt"}},
+        CasoFine{"AtTheSearchPromptAfterEmptyLines",
+                 [](FineInput& p) { p.stringhe(kGatto); }, "r\n\n",
+                 kPromptRicerca + "\t\t", {"stringhe.txt"}},
+        CasoFine{"LastSearchWithoutLineEndIsSearched",
+                 [](FineInput& p) { p.stringhe(kGatto); }, "rGatto",
+                 kRicerca + VUOI_VISUALIZZARE, {"indexs.html", "stringhe.txt"}},
+        CasoFine{"AtTheAnotherSearchQuestion",
+                 [](FineInput& p) { p.stringhe(kGatto); }, "rgatto\nn",
+                 kRicerca + VUOI_VISUALIZZARE + ALTRA_RICERCA,
+                 {"indexs.html", "stringhe.txt"}},
+        CasoFine{"AtThePauseAfterCreation", nulla, "is",
+                  BANNER + DIALOGO_CREAZIONE + CREATO + PAUSA,
+                  {"stringhe.txt"}, ""},
+        CasoFine{"AtThePauseAfterACreationError",
+                  [](FineInput& p) { p.permessi(".", 0555); }, "is",
+                  BANNER + DIALOGO_CREAZIONE + errore_creazione("permesso negato") +
+                      PAUSA,
+                  {}},
+        CasoFine{"AtTheQuestionAfterTheLengthWarning",
+                  [](FineInput& p) { p.stringhe(""); },
+                  "i" + std::string(41, 'a') + "\n",
+                  passo_inserimento(0) + TROPPO_LUNGA + ALTRA_STRINGA,
+                  {"stringhe.txt"}},
+        CasoFine{"AtThePauseAfterAFailedAppend",
+                  [](FineInput& p) { p.stringhe(kGatto, 0444); },
+                  "iabc\n",
+                  passo_inserimento(6) + scrittura_impossibile("permesso negato") +
+                      PAUSA,
+                  {"stringhe.txt"}},
+        CasoFine{"AtThePauseOfAnUnreadableStringsFileEntry",
+                  [](FineInput& p) { p.stringhe(kGatto, 0); }, "i",
+                  BANNER + illeggibile("permesso negato") + PAUSA,
+                  {"stringhe.txt"}},
+        CasoFine{"AtThePauseOfAMissingStringsFile", nulla,
+                  "r", BANNER + STRINGHE_MANCANTI + PAUSA, {}},
+        CasoFine{"AtThePauseOfAnUnreadableStringsFileSearch",
+                  [](FineInput& p) { p.stringhe(kGatto, 0); }, "r",
+                  BANNER + illeggibile("permesso negato") + PAUSA,
+                  {"stringhe.txt"}},
+        CasoFine{"AtThePauseOfAFailingOpenerAfterASearch",
+                  [](FineInput& p) {
+                    p.stringhe(kGatto);
+                    p.apri_finto(1);
+                  },
+                  "rgatto\ns",
+                  kRicerca + VUOI_VISUALIZZARE + APERTURA_FALLITA + PAUSA,
+                  {"indexs.html", "stringhe.txt"}},
+        CasoFine{"AtTheQuestionAfterAReportNotWritten",
+                  [](FineInput& p) {
+                    p.stringhe(kGatto);
+                    p.permessi(".", 0555);
+                  },
+                  "rgatto\n", kRicerca + report_non_scritto("permesso negato") +
+                      ALTRA_RICERCA,
+                  {"stringhe.txt"}},
+        CasoFine{"AtThePauseOfNoSearchYet", nulla, "v",
+                  BANNER + NESSUNA_RICERCA + PAUSA, {}},
+        CasoFine{"AtThePauseOfAFailingOpenerView",
+                  [](FineInput& p) {
+                    p.cartella.scrivi("indexs.html", "<html></html>");
+                    p.apri_finto(1);
+                  },
+                  "v", APERTURA_FALLITA + PAUSA, {"indexs.html"}},
+        CasoFine{"AtThePauseOfAnUnreadableReport",
+                  [](FineInput& p) {
+                    p.cartella.scrivi("indexs.html", "<html></html>");
+                    p.permessi("indexs.html", 0);
+                  },
+                  "v", BANNER + report_illeggibile("permesso negato") + PAUSA,
+                  {"indexs.html"}}),
     [](const auto& info) { return info.param.nome; });
 
 }  // namespace
