@@ -2,6 +2,8 @@
 #include "cartella_temporanea.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -81,6 +83,28 @@ std::vector<std::string> CartellaTemporanea::elenco() const {
     nomi.push_back(voce.path().filename().string());
   std::sort(nomi.begin(), nomi.end());
   return nomi;
+}
+
+std::map<std::string, std::string> CartellaTemporanea::istantanea() const {
+  std::map<std::string, std::string> voci;
+  struct stat info;
+  if (lstat(percorso_.c_str(), &info) == 0)
+    voci["."] = std::to_string(info.st_mode & 07777);
+  for (const std::string& nome : elenco()) {
+    const std::string dove = percorso(nome);
+    if (lstat(dove.c_str(), &info) != 0) continue;
+    std::string& voce = voci[nome];
+    voce = std::to_string(info.st_mode) + " ";
+    if (S_ISLNK(info.st_mode)) {
+      char destinazione[4096];
+      ssize_t n = readlink(dove.c_str(), destinazione, sizeof destinazione);
+      if (n > 0) voce.append(destinazione, static_cast<std::size_t>(n));
+    } else if (S_ISREG(info.st_mode)) {
+      // Read by whoever runs the tests, past the bits under test.
+      voce += leggi(nome).value_or("<illeggibile>");
+    }
+  }
+  return voci;
 }
 
 }  // namespace terminale

@@ -2,6 +2,7 @@
 // in them.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class CartellaTemporanea {
   bool esiste(std::string_view nome) const;
   // Names of every entry, hidden ones included, sorted.
   std::vector<std::string> elenco() const;
+  // The directory's permission bits, and every entry's mode and content
+  // (a link's target): equal snapshots mean nothing at all changed.
+  std::map<std::string, std::string> istantanea() const;
 
  private:
   std::string percorso_;

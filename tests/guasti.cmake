@@ -1,10 +1,8 @@
-# Fault tests: the built program under a full disk, with a protected
-# report, killed mid-search, appended to by two processes at once, fed
-# and fed hostile strings files. They use the end-to-end harness
-# (terminale).
+# Fault tests: the built program appending to a full disk, killed
+# mid-search, appended to by two processes at once, and fed hostile strings
+# files. They use the end-to-end harness (terminale).
 add_executable(test_guasti
   test_disco_pieno.cpp
-  test_report_protetto.cpp
   test_uccisione.cpp
   test_concorrenza.cpp
   test_file_ostili.cpp)

@@ -44,6 +44,24 @@ class Tmpfs {
   // Why the file system is not there, or nothing when it is.
   const std::optional<std::string>& motivo() const { return motivo_; }
 
+  // Mounts it again read-only; false if that cannot be done.
+  bool sola_lettura() const {
+    return mount(nullptr, cartella_.c_str(), nullptr,
+                 MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+  }
+
+  // Takes up every free block left with a file `nome`, so that the next
+  // block asked for cannot be had; false if it did not fill the disk.
+  bool riempi(const std::string& nome) const {
+    terminale::Descrittore riempitivo(
+        open((cartella_ + "/" + nome).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+    if (!riempitivo.aperto()) return false;
+    const std::string pagina(4096, 'z');
+    while (write(riempitivo.fd(), pagina.data(), pagina.size()) > 0) {
+    }
+    return errno == ENOSPC;
+  }
+
  private:
   std::string cartella_;
   bool montato_ = false;

@@ -1,16 +1,22 @@
 // Where a search's report goes: an indexs.html the new report cannot
-// replace, one that is a symbolic link, and a search interrupted while its
-// temporary report exists.
+// replace (a folder, no permission, protected by its owner, a full or
+// read-only disk), one that is a symbolic link, and a search interrupted
+// while its temporary report exists.
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "guasti.h"
 #include "schermi.h"
 #include "terminale.h"
 
@@ -22,47 +28,117 @@ using namespace schermi;
 
 using Nomi = std::vector<std::string>;
 
-// An indexs.html that the new report cannot replace.
-struct CasoNonScrivibile {
+// A search whose report cannot be written: the counts, the message with its
+// cause, no question about viewing, and the directory exactly as it was (an
+// earlier report kept, no temporary file left).
+class ReportNonScritto;
+struct CasoNonScritto {
   std::string nome;
-  bool cartella_report;  // a directory named indexs.html
-  std::string causa;     // as the message tells it
+  // Makes the strings file and what stands in the report's way.
+  std::function<void(ReportNonScritto&)> prepara;
+  std::string causa;
+  int volte = 1;  // lines "gatto gattone" in the strings file
 };
-void PrintTo(const CasoNonScrivibile& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const CasoNonScritto& caso, std::ostream* os) { *os << caso.nome; }
 
-class ReportNonScrivibile : public ProvaACasi<CasoNonScrivibile> {};
-
-TEST_P(ReportNonScrivibile, PipedCountsThenTheMessageAndNoViewQuestion) {
-  const CasoNonScrivibile& caso = GetParam();
-  cartella.scrivi("stringhe.txt", kGatti);
-  apri_finto(0);
-  if (caso.cartella_report) {
-    ASSERT_EQ(mkdir(cartella.percorso("indexs.html").c_str(), 0755), 0);
-  } else {
-    cartella.scrivi("indexs.html", "vecchio");
-    ASSERT_EQ(chmod(cartella.percorso().c_str(), 0555), 0);
-    avvio.senza_privilegi = true;  // root could write anyway
+class ReportNonScritto : public ProvaACasi<CasoNonScritto> {
+ public:
+  void stringhe() {
+    cartella.scrivi("stringhe.txt",
+                    ripetuto("gatto gattone\n", GetParam().volte));
   }
+  void report_di_prima() {
+    cartella.scrivi("indexs.html", "<html>il report di prima</html>");
+  }
+  // The program runs as nobody when the tests run as root, who may write
+  // anything; a file is then handed to nobody, whose choice its bits are.
+  void con_permessi(const char* nome, mode_t bit) {
+    avvio.senza_privilegi = true;
+    const std::string percorso = cartella.percorso(nome);
+    if (geteuid() == 0 && std::string_view(nome) != ".") {
+      const passwd* nessuno = getpwnam("nobody");
+      ASSERT_NE(nessuno, nullptr);
+      ASSERT_EQ(chown(percorso.c_str(), nessuno->pw_uid, nessuno->pw_gid), 0);
+    }
+    ASSERT_EQ(chmod(percorso.c_str(), bit), 0) << nome;
+  }
+  // A tmpfs of `byte` bytes over the working directory; the test is
+  // skipped when there can be none (it needs root).
+  void monta(std::size_t byte) {
+    disco.emplace(cartella.percorso(), byte);
+    if (disco->motivo()) GTEST_SKIP() << *disco->motivo();
+  }
+  std::optional<guasti::Tmpfs> disco;
+  using ProvaInCartella::cartella;
+};
+
+TEST_P(ReportNonScritto, PipedCountsThenTheCauseAndNothingChanged) {
+  const CasoNonScritto& caso = GetParam();
+  ASSERT_NO_FATAL_FAILURE(caso.prepara(*this));
+  if (IsSkipped()) return;
+  const auto prima = cartella.istantanea();
+  apri_finto(0);
   EsitoPipe esito = esegui("rgatto\nne");
-  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + conteggi(1, 1) +
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
+                              conteggi(caso.volte, caso.volte) +
                               report_non_scritto(caso.causa) + ALTRA_RICERCA +
                               MENU);
-  EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log"));
-  // No temporary file left, the earlier report as it was.
-  EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
-  if (caso.cartella_report)
-    EXPECT_TRUE(std::filesystem::is_empty(cartella.percorso("indexs.html")));
-  else
-    EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
+  EXPECT_TRUE(cartella.istantanea() == prima) << "the directory changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ricerca, ReportNonScrivibile,
-    ::testing::Values(CasoNonScrivibile{"DirectoryNamedLikeTheReport", true,
-                                        "è una cartella"},
-                      CasoNonScrivibile{"ReadOnlyDirectory", false,
-                                        "permesso negato"}),
+    Ricerca, ReportNonScritto,
+    ::testing::Values(
+        CasoNonScritto{"DirectoryNamedLikeTheReport",
+                       [](ReportNonScritto& p) {
+                         p.stringhe();
+                         ASSERT_EQ(
+                             mkdir(p.cartella.percorso("indexs.html").c_str(),
+                                   0755),
+                             0);
+                       },
+                       "è una cartella"},
+        CasoNonScritto{"ReadOnlyDirectory",
+                       [](ReportNonScritto& p) {
+                         p.stringhe();
+                         p.report_di_prima();
+                         p.con_permessi(".", 0555);
+                       },
+                       "permesso negato"},
+        CasoNonScritto{"ReportMadeReadOnlyByItsOwner",
+                       [](ReportNonScritto& p) {
+                         p.stringhe();
+                         p.report_di_prima();
+                         p.con_permessi("indexs.html", 0444);
+                       },
+                       "il file è protetto da scrittura"},
+        CasoNonScritto{"ReportWithoutAnyPermission",
+                       [](ReportNonScritto& p) {
+                         p.stringhe();
+                         p.report_di_prima();
+                         p.con_permessi("indexs.html", 0);
+                       },
+                       "il file è protetto da scrittura"},
+        // The report, far larger than the room left, fails half-way.
+        CasoNonScritto{"DiskFull",
+                       [](ReportNonScritto& p) {
+                         p.monta(512 * 1024);
+                         if (p.IsSkipped()) return;
+                         p.stringhe();
+                         p.report_di_prima();
+                       },
+                       "spazio esaurito sul disco", 15000},
+        CasoNonScritto{"ReadOnlyFileSystem",
+                       [](ReportNonScritto& p) {
+                         p.monta(64 * 1024);
+                         if (p.IsSkipped()) return;
+                         p.stringhe();
+                         p.report_di_prima();
+                         ASSERT_TRUE(p.disco->sola_lettura());
+                       },
+                       "file system in sola lettura"}),
     [](const auto& info) { return info.param.nome; });
 
 // An earlier indexs.html that is a symbolic link is replaced, and what it

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,20 +23,26 @@ using namespace schermi;
 
 enum class Tipo { senza_permessi, cartella, fifo, dispositivo, socket };
 
-// The cause the message gives for each.
-std::string causa(Tipo tipo) {
-  switch (tipo) {
-    case Tipo::senza_permessi:
-      return "permesso negato";
-    case Tipo::cartella:
-      return "è una cartella";
-    case Tipo::fifo:
-    case Tipo::dispositivo:
-    case Tipo::socket:
-      return "non è un file regolare";
-  }
-  return "?";
+// Each kind of file in the way: its name in the tests' names, and the
+// cause the message gives for it.
+struct Descrizione {
+  Tipo tipo;
+  const char* nome;
+  const char* causa;
+};
+constexpr Descrizione kDescrizioni[] = {
+    {Tipo::senza_permessi, "NoPermission", "permesso negato"},
+    {Tipo::cartella, "Directory", "è una cartella"},
+    {Tipo::fifo, "Fifo", "non è un file regolare"},
+    {Tipo::dispositivo, "Device", "non è un file regolare"},
+    {Tipo::socket, "Socket", "non è un file regolare"},
+};
+const Descrizione& descrizione(Tipo tipo) {
+  for (const Descrizione& d : kDescrizioni)
+    if (d.tipo == tipo) return d;
+  throw std::logic_error("a kind of file without a description");
 }
+std::string causa(Tipo tipo) { return descrizione(tipo).causa; }
 
 // Puts something that is not a readable regular file at `nome`.
 void prepara(const CartellaTemporanea& c, const std::string& nome, Tipo tipo) {
@@ -114,12 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIlleggibile{"SearchSocket", 'r', Tipo::socket}),
     [](const auto& info) { return info.param.nome; });
 
-// A report that is not a regular file: V says it cannot be read, at once,
-// and opens nothing.
+// A report that cannot be read (no permission, a folder, not a regular
+// file): V says so and why, at once, and opens nothing.
 class ReportSpeciale : public ProvaACasi<Tipo> {};
 
 TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
   ASSERT_NO_FATAL_FAILURE(prepara(cartella, "indexs.html", GetParam()));
+  // root could read it anyway
+  if (GetParam() == Tipo::senza_permessi) avvio.senza_privilegi = true;
   apri_finto(0);
   avvio.limite = std::chrono::seconds(5);
   EsitoPipe esito = esegui("vxe");
@@ -132,9 +141,8 @@ TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, ReportSpeciale,
-                         ::testing::Values(Tipo::fifo, Tipo::dispositivo),
-                         [](const auto& info) {
-                           return info.param == Tipo::fifo ? "Fifo" : "Device";
-                         });
+                         ::testing::Values(Tipo::senza_permessi, Tipo::cartella,
+                                           Tipo::fifo, Tipo::dispositivo),
+                         [](const auto& info) { return descrizione(info.param).nome; });
 
 }  // namespace
