@@ -37,5 +37,6 @@ while IFS='|' read -r file sostituzione descrizione; do
   fi
   echo "| \`$file\` | $descrizione | $esito |"
   mv "$copia/$file.orig" "$copia/$file"
+  touch "$copia/$file"  # newer than the objects of the fault: built again
 done <"$elenco"
 cmake --build "$copia/build" -j2 >/dev/null
