@@ -15,7 +15,7 @@ set(CPACK_PACKAGE_DESCRIPTION [=[
 An interactive console tool, in Italian, that appends strings of up to 40
 characters to stringhe.txt and counts the words of that file equal to a
 search text and the longer words that contain it, writing the result as an
-HTML report, indexs.html, which it opens in the default browser.
+HTML report, indexs.html, that it offers to open in the default browser.
 
 In italiano: ricerca di stringhe e sottostringhe in un file.]=])
 set(CPACK_STRIP_FILES ON)
