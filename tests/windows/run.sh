@@ -1,9 +1,10 @@
 #!/bin/bash
 # ricerca on Windows, under wine. Cross-compiles ricerca.exe with mingw-w64,
-# checks that it needs no DLL beyond Windows' own, runs piped sessions under
-# wine and with the Linux build side by side on the same strings files and
-# compares what they show and write (line ends aside), then drives
-# ricerca.exe at a wine console (console_wine.py).
+# packs it into the zip users get and takes it from there, checks that it
+# needs no DLL beyond Windows' own, runs piped sessions under wine and with
+# the Linux build side by side on the same strings files and compares what
+# they show and write (line ends aside), then drives ricerca.exe at a wine
+# console (console_wine.py).
 #
 #   tests/windows/run.sh LINUX_RICERCA [MINGW_BUILD_DIR]   (default build-mingw/)
 #
@@ -52,11 +53,25 @@ zitto() {
   fi
 }
 
-# --- The cross build: only system DLLs.
+# --- The cross build, and its zip as users get it: ricerca.exe and the
+# text on how to start it (with CR LF line ends, for Notepad), nothing else.
+# Every run below is of the ricerca.exe unpacked from it.
 zitto cmake -S "$sorgenti" -B "$costruzione" \
   -DCMAKE_TOOLCHAIN_FILE="$sorgenti/cmake/mingw-w64.cmake" -DBUILD_TESTING=OFF
 zitto cmake --build "$costruzione" -j2
-exe="$costruzione/ricerca.exe"
+zitto cmake -E chdir "$costruzione" cpack -G ZIP -B "$tmp/pacchetto"
+zip=$(echo "$tmp"/pacchetto/ricerca-*-win64.zip)
+[ -f "$zip" ] || { echo "ERRORE: cpack non ha fatto lo zip: $zip"; exit 1; }
+mkdir "$tmp/zip"
+zitto cmake -E chdir "$tmp/zip" cmake -E tar xf "$zip"
+cartella=$(basename "$zip" .zip)
+contenuto=$(cd "$tmp/zip" && find . -type f | sort | tr '\n' ' ')
+[ "$contenuto" = "./$cartella/LEGGIMI.txt ./$cartella/ricerca.exe " ] ||
+  sbaglio "lo zip contiene: $contenuto"
+leggimi="$tmp/zip/$cartella/LEGGIMI.txt"
+[ "$(grep -c $'\r$' "$leggimi")" = "$(wc -l <"$leggimi")" ] ||
+  sbaglio "LEGGIMI.txt non ha tutte le righe in CR LF"
+exe="$tmp/zip/$cartella/ricerca.exe"
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'); do
   case "${dll,,}" in
     kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-* | shell32.dll | \
