@@ -180,10 +180,10 @@ FileAtomico::FileAtomico(const char* destinazione)
   struct stat info;
   if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
       access(destinazione, W_OK) != 0) {
-    // Ours, with the owner's write bit off: protected on purpose. Anyone
-    // else's file, or a read-only file system, is told as the system has it.
-    if (errno == EACCES && info.st_uid == geteuid() &&
-        (info.st_mode & S_IWUSR) == 0)
+    // The owner's write bit off: protected on purpose. A file its owner
+    // may write but we may not, or a read-only file system, is told as the
+    // system has it.
+    if (errno == EACCES && (info.st_mode & S_IWUSR) == 0)
       errore_ = GuastoFile::protetto;
     else
       errore_ = errore_di_sistema();
