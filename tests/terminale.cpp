@@ -218,23 +218,24 @@ void Sessione::invia(std::string_view byte) {
   }
 }
 
-::testing::AssertionResult Sessione::attendi_modo(bool canonico) {
+::testing::AssertionResult Sessione::attendi_lettura(bool riga) {
   return attendi_che(
-      canonico ? "the terminal back in line mode"
-               : "the program waiting for a key",
-      [this, canonico] {
-        return ((modi_attuali().c_lflag & ICANON) != 0) == canonico;
+      riga ? "the program reading a line" : "the program waiting for a key",
+      [this, riga] {
+        const tcflag_t modi = modi_attuali().c_lflag;
+        if (!(modi & ICANON)) return true;
+        return riga && (modi & ECHO) != 0;
       });
 }
 
 ::testing::AssertionResult Sessione::invia_tasto(std::string_view tasto) {
-  auto pronto = attendi_modo(false);
+  auto pronto = attendi_lettura(false);
   if (pronto) invia(tasto);
   return pronto;
 }
 
 ::testing::AssertionResult Sessione::invia_riga(std::string_view riga) {
-  auto pronto = attendi_modo(true);
+  auto pronto = attendi_lettura(true);
   if (pronto) {
     invia(riga);
     invia("\r");

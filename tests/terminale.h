@@ -96,10 +96,13 @@ class Sessione {
   // every millisecond while the program runs; `cosa` names it on failure.
   ::testing::AssertionResult attendi_che(std::string_view cosa,
                                          const std::function<bool()>& condizione);
-  // Waits until the terminal is in line mode (canonico) or in the
-  // single-key mode of a key read.
-  ::testing::AssertionResult attendi_modo(bool canonico);
-  // Types a line and Enter, once the terminal is in line mode.
+  // Waits until the program reads the keyboard: single keys (the terminal
+  // in non-canonical mode), or with `riga` a line, read either by its own
+  // line editor (non-canonical as well) or in the terminal's line mode
+  // with echo. Between reads the program has neither: a line mode without
+  // echo, so that nothing typed ahead shows.
+  ::testing::AssertionResult attendi_lettura(bool riga);
+  // Types a line and Enter, once the program reads one.
   ::testing::AssertionResult invia_riga(std::string_view riga);
 
   // Waits until `testo` shows up after the last text waited for, line ends

@@ -111,10 +111,12 @@ TEST_F(Ricerca, TerminalSearchTypedAheadAtTheMenuIsNotLost) {
   cartella.scrivi("stringhe.txt", kGatti);
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.attendi(MENU));
-  // All of it arrives while the menu reads its key.
+  // All of it arrives while the menu reads its key; the line shows when
+  // the line read takes it, as typed.
   ASSERT_TRUE(sessione.invia_tasto("rGatto\rnn"));
   ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
-  ASSERT_TRUE(sessione.attendi_seguito(conteggi(1, 1) + VUOI_VISUALIZZARE +
+  ASSERT_TRUE(sessione.attendi_seguito("Gatto\n" + conteggi(1, 1) +
+                                       VUOI_VISUALIZZARE +
                                        ALTRA_RICERCA + PULISCI + MENU));
   ASSERT_TRUE(sessione.invia_tasto("e"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));

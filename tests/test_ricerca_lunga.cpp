@@ -38,20 +38,16 @@ bool temporaneo_presente(const CartellaTemporanea& cartella) {
 }
 
 // What a terminal got between the echo of the search text and the counts:
-// the progress line drawn where the cursor was ("\x1b" "7" saves it), each
-// redraw and the final erase going back there ("\x1b" "8") and erasing to
-// the end of the line ("\x1b[K"). Since the lines hold no line end and fit
-// the 80 columns, the screen is then as it would be without them. Empty or
-// a failure message.
+// the progress line drawn at the start of the line the cursor was on, each
+// redraw and the final erase going back to that start ("\r") and erasing
+// to the end of the screen ("\x1b[J"). Since the lines hold no line end
+// and fit the 80 columns, the screen is then as it would be without them.
+// Empty or a failure message.
 std::string controlla_avanzamento(std::string tratto) {
-  const std::string salva = "\0337";       // ESC 7
-  const std::string torna = "\0338\033[K";  // ESC 8, ESC [K
+  const std::string torna = "\r\033[J";
   const std::string riga = "\tRicerca in corso... ";
-  if (!tratto.starts_with(salva))
-    return "it does not start by saving the cursor";
   if (!tratto.ends_with(torna)) return "it is not erased at the end";
-  tratto =
-      tratto.substr(salva.size(), tratto.size() - salva.size() - torna.size());
+  tratto = tratto.substr(0, tratto.size() - torna.size());
   int prima = -1;
   for (;;) {
     std::size_t fine = tratto.find(torna);
