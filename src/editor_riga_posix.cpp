@@ -152,6 +152,7 @@ class Editor {
     testo_.insert(cursore_, tasto);
     cursore_ += tasto.size();
     if (cursore_ < testo_.size()) return ridisegna();
+    caratteri_ += conta_caratteri(tasto);
     scrivi(tasto);
     riga_ = riga_alla_fine();
   }
@@ -197,6 +198,7 @@ class Editor {
   // The screen cell before the character at byte `i`, counted along the
   // rows from the start of the row the line starts on.
   std::size_t cella(std::size_t i) const {
+    if (i == testo_.size()) return inizio_ + caratteri_;
     return inizio_ + conta_caratteri(std::string_view(testo_).substr(0, i));
   }
 
@@ -221,6 +223,11 @@ class Editor {
       riga_ = riga_alla_fine();
       return;
     }
+    vai_alla_cella(dove, uscita);
+  }
+
+  // Appends to `uscita` what takes the cursor to screen cell `dove`.
+  void vai_alla_cella(std::size_t dove, std::string& uscita) {
     const int riga = static_cast<int>(dove / colonne_);
     const int colonna = static_cast<int>(dove % colonne_);
     uscita += '\r';
@@ -234,8 +241,9 @@ class Editor {
   // it again, then puts the cursor back.
   void ridisegna() {
     std::string uscita;
-    vai_a(0, uscita);
+    vai_alla_cella(inizio_, uscita);
     colonne_ = colonne_terminale();
+    caratteri_ = conta_caratteri(testo_);
     uscita += "\x1b[J";
     uscita += testo_;
     riga_ = riga_alla_fine();
@@ -247,6 +255,7 @@ class Editor {
   int inizio_;          // the column the line starts at
   std::string testo_;
   std::size_t cursore_ = 0;  // a byte of testo_
+  std::size_t caratteri_ = 0;  // in testo_, kept as it is typed
   int riga_ = 0;        // the cursor's row, from the line's first
   std::vector<std::string> voci_;  // the history and this line
   std::size_t voce_;

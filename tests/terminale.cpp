@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +30,10 @@ namespace fs = std::filesystem;
 namespace terminale {
 
 const std::string& programma_ricerca() {
-  static const std::string percorso = RICERCA_PROGRAMMA;
+  static const std::string percorso = [] {
+    const char* provato = std::getenv("RICERCA_PROVATO");
+    return std::string(provato && *provato ? provato : RICERCA_PROGRAMMA);
+  }();
   return percorso;
 }
 
@@ -299,6 +304,28 @@ std::string Sessione::schermo() const {
 
 void Sessione::segnala(int segnale) {
   if (!figlio_->terminato() && kill(pid_, segnale) != 0) guasto("kill");
+}
+
+void Sessione::ridimensiona(int colonne) {
+  winsize dimensioni{};
+  dimensioni.ws_row = 24;
+  dimensioni.ws_col = static_cast<unsigned short>(colonne);
+  if (ioctl(padrone_.fd(), TIOCSWINSZ, &dimensioni) != 0)
+    guasto("ioctl TIOCSWINSZ");
+}
+
+void Sessione::scrivi_da_altri(std::string_view testo) {
+  while (!testo.empty()) {
+    ssize_t scritti = write(servo_.fd(), testo.data(), testo.size());
+    if (scritti < 0 && errno == EINTR) continue;
+    if (scritti < 0) guasto("write to the terminal's program side");
+    testo.remove_prefix(static_cast<std::size_t>(scritti));
+  }
+}
+
+void Sessione::ricevi_tutto() {
+  while (ricevi(Millisecondi(0))) {
+  }
 }
 
 Stato Sessione::attendi_uscita() {

@@ -24,7 +24,8 @@ namespace terminale {
 class Figlio;
 using Millisecondi = std::chrono::milliseconds;
 
-// Path of the built program under test.
+// Path of the built program under test: the one built beside the tests,
+// or the one RICERCA_PROVATO names (to see a new test fail on older code).
 const std::string& programma_ricerca();
 
 // Bytes shown with their control characters escaped, for failure messages.
@@ -51,6 +52,8 @@ struct Avvio {
   // Added to a small fixed environment (PATH, HOME, TERM), replacing a
   // variable of the same name.
   std::vector<std::pair<std::string, std::string>> ambiente;
+  // Left out of that environment (TERM, for a terminal of unknown type).
+  std::vector<std::string> tolte;
   // When the tests run as root, the program runs as "nobody", so that file
   // permissions apply to it; the working directory is handed to nobody, and
   // so are `altre_cartelle` (stub commands and their logs). Nobody runs a
@@ -111,12 +114,19 @@ class Sessione {
   // Waits for `testo` to come right after the last text waited for, with
   // nothing in between; the next wait starts after it.
   ::testing::AssertionResult attendi_seguito(std::string_view testo);
+  // Takes in what the terminal has sent so far, waiting for nothing more.
+  void ricevi_tutto();
   // All received so far, with the terminal's "\r\n" read as "\n".
   std::string schermo() const;
   // All received so far, as the terminal sent it.
   const std::string& ricevuto() const { return ricevuto_; }
 
   void segnala(int segnale);
+  // The window made `colonne` wide (24 rows): the program gets SIGWINCH.
+  void ridimensiona(int colonne);
+  // Writes to the terminal as another program would (a shell while the
+  // program is stopped).
+  void scrivi_da_altri(std::string_view testo);
   // Waits for the program to end; kills it after the limit.
   Stato attendi_uscita();
 
