@@ -4,18 +4,26 @@
 // hold it, so that the search lasts long enough whatever the machine.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "aiuti_ricerca.h"
 #include "schermi.h"
+#include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
 
 using namespace terminale;
 using namespace schermi;
+using namespace std::chrono_literals;
 
 // 64 MiB of long lines, in which "zzz" occurs nowhere: the report stays
 // about as large as the file.
@@ -131,5 +139,161 @@ TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
   }
   FAIL() << "the search always ended before it could be stopped";
 }
+
+// A search that lasts until the test cuts the strings file short (a hole
+// of 64 GiB): its progress line stays on the screen as long as the test
+// needs, and the cut ends the search with the read error.
+class RicercaSenzaFine : public ProvaInCartella {
+ protected:
+  RicercaSenzaFine() { avvio.limite = 20s; }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(aiuti_ricerca::stringhe_enormi(cartella));
+  }
+  // From the menu to a search of "gatto" under way.
+  ::testing::AssertionResult avvia(Sessione& sessione) {
+    if (auto esito = sessione.attendi(MENU); !esito) return esito;
+    if (auto esito = sessione.invia_tasto("r"); !esito) return esito;
+    if (auto esito = sessione.attendi(PROMPT_RICERCA); !esito) return esito;
+    if (auto esito = sessione.invia_riga("gatto"); !esito) return esito;
+    return sessione.attendi_che("the search's temporary report", [&] {
+      return temporaneo_presente(cartella);
+    });
+  }
+  // Stopped, and all it wrote until then received.
+  static void ferma(Sessione& sessione) {
+    sessione.segnala(SIGSTOP);
+    std::this_thread::sleep_for(100ms);
+    sessione.ricevi_tutto();
+  }
+  // Waits for the progress line drawn again after byte `dopo` of what the
+  // terminal received.
+  static ::testing::AssertionResult ridisegnata(Sessione& sessione,
+                                                std::size_t dopo) {
+    return sessione.attendi_che("the progress line drawn again", [&] {
+      return sessione.ricevuto().find("Ricerca", dopo) != std::string::npos;
+    });
+  }
+  // Ends the search with the read error; the next question follows.
+  ::testing::AssertionResult taglia(Sessione& sessione) {
+    if (truncate(cartella.percorso("stringhe.txt").c_str(), 0) != 0)
+      return ::testing::AssertionFailure() << "truncate";
+    return sessione.attendi(ERRORE_LETTURA + ALTRA_RICERCA);
+  }
+};
+
+bool con_avanzamento(const std::string& riga) {
+  return riga.find('%') != std::string::npos ||
+         riga.find("Ricerca in") != std::string::npos;
+}
+
+TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  sessione.invia("qwqn");
+  std::this_thread::sleep_for(200ms);  // what a terminal echoes, it echoes now
+  ASSERT_TRUE(taglia(sessione));
+  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  const std::string schermo = sessione.schermo();
+  const std::string dopo_testo = schermo.substr(schermo.rfind("gatto\n"));
+  EXPECT_EQ(dopo_testo.find_first_of("qw"), std::string::npos)
+      << visibile(dopo_testo);
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  ferma(sessione);
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.ridimensiona(20);
+  sessione.segnala(SIGCONT);
+  ASSERT_TRUE(ridisegnata(sessione, punto));
+  ASSERT_TRUE(taglia(sessione));
+  // A terminal that wraps its lines again at the new width.
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto().substr(0, punto));
+  schermo.ridimensiona(20);
+  schermo.ricevi(sessione.ricevuto().substr(punto));
+  const std::vector<std::string> righe = schermo.righe();
+  EXPECT_NE(std::find(righe.begin(), righe.end(), "        gatto"), righe.end())
+      << schermo.testo();
+  EXPECT_EQ(std::count_if(righe.begin(), righe.end(), con_avanzamento), 0)
+      << schermo.testo();
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  ferma(sessione);
+  const std::vector<std::string> shell = {"[1]+  Fermato  ricerca", "$ ls",
+                                          "stringhe.txt", "$ fg", "ricerca"};
+  for (const std::string& riga : shell) sessione.scrivi_da_altri("\n" + riga);
+  sessione.scrivi_da_altri("\n");
+  sessione.ricevi_tutto();
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.segnala(SIGCONT);
+  ASSERT_TRUE(ridisegnata(sessione, punto));
+  ASSERT_TRUE(taglia(sessione));
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  const std::vector<std::string> righe = schermo.righe();
+  auto prima = std::search(righe.begin(), righe.end(), shell.begin(),
+                           shell.end());
+  ASSERT_NE(prima, righe.end()) << schermo.testo();
+  const std::vector<std::string> dopo(prima + shell.size(), righe.end());
+  EXPECT_EQ(std::count_if(dopo.begin(), dopo.end(), con_avanzamento), 0)
+      << schermo.testo();
+  EXPECT_NE(std::find(dopo.begin(), dopo.end(),
+                      "        Errore durante la lettura del file "
+                      "stringhe.txt!!"),
+            dopo.end())
+      << schermo.testo();
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+// A terminal whose type is unknown or "dumb" gets the screen piped output
+// gets: no clear-screen, no progress line, the line typed in the
+// terminal's own line mode.
+struct CasoTipo {
+  std::string nome;
+  std::optional<std::string> term;  // none: TERM not set
+};
+void PrintTo(const CasoTipo& caso, std::ostream* os) { *os << caso.nome; }
+
+class TerminaleSenzaCodici : public RicercaSenzaFine,
+                             public ::testing::WithParamInterface<CasoTipo> {};
+
+TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
+  if (GetParam().term)
+    avvio.ambiente.emplace_back("TERM", *GetParam().term);
+  else
+    avvio.tolte.push_back("TERM");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  // Long past the moment the progress line would show.
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(taglia(sessione));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(sessione.schermo(), MENU + BANNER + PROMPT_RICERCA + "gatto\n" +
+                                    ERRORE_LETTURA + ALTRA_RICERCA + MENU);
+}
+
+INSTANTIATE_TEST_SUITE_P(RicercaLunga, TerminaleSenzaCodici,
+                         ::testing::Values(CasoTipo{"Dumb", "dumb"},
+                                           CasoTipo{"Unset", std::nullopt},
+                                           CasoTipo{"Empty", ""}),
+                         [](const auto& info) { return info.param.nome; });
 
 }  // namespace
