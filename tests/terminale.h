@@ -93,7 +93,8 @@ class Sessione {
   // Sends bytes as typed, with no wait.
   void invia(std::string_view byte);
   // Waits until the program reads a single key (the terminal is in
-  // non-canonical mode), then sends it; a key typed earlier would be echoed.
+  // non-canonical mode), then sends it, so that the keys a test types come
+  // in the order of the program's reads.
   ::testing::AssertionResult invia_tasto(std::string_view tasto);
   // Waits until `condizione` holds (a file appears...), looking again
   // every millisecond while the program runs; `cosa` names it on failure.

@@ -202,6 +202,34 @@ TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
 }
 
+// Ctrl-Z gives the shell the user's modes back; when continued, the
+// program takes up its own again, so keys typed then still do not show.
+TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  // Here the kernel does not stop the program (its process group has no
+  // shell to continue it), but the handler runs all the same.
+  sessione.segnala(SIGTSTP);
+  ASSERT_TRUE(sessione.attendi_che("the user's modes back", [&] {
+    return modi_uguali(sessione.modi_prima(), sessione.modi_attuali());
+  }));
+  sessione.segnala(SIGCONT);
+  ASSERT_TRUE(sessione.attendi_che("the echo off again", [&] {
+    return (sessione.modi_attuali().c_lflag & ECHO) == 0;
+  }));
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.invia("qwqn");
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(taglia(sessione));
+  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  const std::string dopo = sessione.ricevuto().substr(punto);
+  EXPECT_EQ(dopo.find_first_of("qw"), std::string::npos) << visibile(dopo);
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+}
+
 TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
