@@ -7,7 +7,6 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -16,16 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
-#include <stdexcept>
 
 #include "guasto_sistema.h"
 #include "processo.h"
-
-namespace fs = std::filesystem;
 
 namespace terminale {
 
@@ -367,45 +361,6 @@ std::string Sessione::fallimento(std::string_view cosa) const {
   messaggio << "\nthe screen since the last text waited for:\n"
             << visibile(schermo().substr(cursore_));
   return messaggio.str();
-}
-
-// --- Stub commands ---
-
-void crea_comando_finto(const std::string& cartella_bin, std::string_view nome,
-                        const std::string& registro, int stato) {
-  std::error_code errore;
-  fs::create_directories(cartella_bin, errore);
-  if (errore)
-    throw std::runtime_error("mkdir " + cartella_bin + ": " + errore.message());
-  std::string citato = "'";
-  for (char c : registro) citato += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  citato += "'";
-  std::string percorso = cartella_bin + "/" + std::string(nome);
-  std::ofstream script(percorso, std::ios::trunc);
-  script << "#!/bin/sh\n"
-            "# Stub made by the tests: logs its arguments, one per line.\n"
-            "printf '%s\\n' \"$@\" >> "
-         << citato << "\nexit " << stato << "\n";
-  script.close();
-  if (!script) guasto("writing " + percorso);
-  if (chmod(percorso.c_str(), 0755) != 0) guasto("chmod " + percorso);
-}
-
-// --- ProvaInCartella ---
-
-ProvaInCartella::ProvaInCartella() {
-  avvio.cartella = cartella.percorso();
-  // A program run as nobody runs the stubs, which log where they are.
-  avvio.altre_cartelle = {attrezzi.percorso()};
-  std::string bin = attrezzi.percorso("bin");
-  if (mkdir(bin.c_str(), 0755) != 0) guasto("mkdir " + bin);
-  avvio.ambiente = {{"PATH", bin}};
-}
-
-std::string ProvaInCartella::apri_finto(int stato) {
-  std::string registro = attrezzi.percorso("xdg-open.log");
-  crea_comando_finto(attrezzi.percorso("bin"), "xdg-open", registro, stato);
-  return registro;
 }
 
 }  // namespace terminale
