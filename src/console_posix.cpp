@@ -24,11 +24,10 @@ extern char** environ;
 
 namespace {
 
-// The terminal's modes: as found at start (the user's, and a line read's
-// when the program has no editor), quiet (the same without echo, while the
-// program works: keys typed ahead wait unseen for the next read) and raw
-// (keys one by one, unechoed, while a read takes them).
-enum Modo : int { originale, quieto, grezzo };
+// The modes as numbers, for the signal handlers.
+constexpr int originale = static_cast<int>(ModoTerminale::originale);
+constexpr int quieto = static_cast<int>(ModoTerminale::quieto);
+constexpr int grezzo = static_cast<int>(ModoTerminale::grezzo);
 
 // Terminal state; signal handlers read these.
 struct termios modi_originali;
@@ -60,20 +59,6 @@ void passa_a(int modo) {
 void ripristina_terminale() {
   if (terminale_in) imposta_modo(originale);
 }
-
-// The mode a read wants, for just that read.
-class ModoPerLettura {
- public:
-  explicit ModoPerLettura(int modo) : precedente_(modo_attuale) {
-    passa_a(modo);
-  }
-  ~ModoPerLettura() { passa_a(precedente_); }
-  ModoPerLettura(const ModoPerLettura&) = delete;
-  ModoPerLettura& operator=(const ModoPerLettura&) = delete;
-
- private:
-  int precedente_;
-};
 
 // The status line, as drawn: whether it is there, and the bytes that take
 // it away, made ready at each drawing so that Ctrl-Z can write them.
@@ -156,8 +141,12 @@ int colonna_scritta = 0;
 
 }  // namespace
 
-ModoGrezzo::ModoGrezzo() : precedente_(modo_attuale) { passa_a(grezzo); }
-ModoGrezzo::~ModoGrezzo() { passa_a(precedente_); }
+ModoPerLettura::ModoPerLettura(ModoTerminale modo)
+    : precedente_(static_cast<ModoTerminale>(modo_attuale)) {
+  passa_a(static_cast<int>(modo));
+}
+
+ModoPerLettura::~ModoPerLettura() { passa_a(static_cast<int>(precedente_)); }
 
 void avvia_console() {
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &modi_originali) == 0)
@@ -304,7 +293,8 @@ bool tasti_in_sequenze() { return terminale_in; }
 Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int attesa_ms) {
   // A key read takes keys one by one, unechoed; a line read without the
   // editor has the terminal's own line mode, echo included.
-  ModoPerLettura modo(per_tasto ? grezzo : originale);
+  ModoPerLettura modo(per_tasto ? ModoTerminale::grezzo
+                                : ModoTerminale::originale);
   if (attesa_ms >= 0 && !ingresso_pronto_entro(attesa_ms))
     return Ingresso::niente;
   char blocco[4096];

@@ -265,6 +265,6 @@ class Editor {
 
 std::optional<std::string> leggi_riga_modificabile() {
   if (!editor_possibile()) return std::nullopt;
-  ModoGrezzo grezzo;
+  ModoPerLettura grezzo(ModoTerminale::grezzo);
   return Editor().leggi();
 }

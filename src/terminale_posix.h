@@ -5,17 +5,23 @@
 
 #include <string_view>
 
-// Raw mode (keys one by one, no echo) for as long as it lives; the modes
-// before it come back when it ends. Nested ones change nothing.
-class ModoGrezzo {
+// The terminal's modes: as found at start (the user's, and a line read's
+// when the program has no editor), quiet (the same without echo, while the
+// program works: keys typed ahead wait unseen for the next read) and raw
+// (keys one by one, unechoed, while a read takes them).
+enum class ModoTerminale { originale, quieto, grezzo };
+
+// The mode a read wants, for as long as it lives; the mode before comes
+// back when it ends, so nested ones change nothing.
+class ModoPerLettura {
  public:
-  ModoGrezzo();
-  ~ModoGrezzo();
-  ModoGrezzo(const ModoGrezzo&) = delete;
-  ModoGrezzo& operator=(const ModoGrezzo&) = delete;
+  explicit ModoPerLettura(ModoTerminale modo);
+  ~ModoPerLettura();
+  ModoPerLettura(const ModoPerLettura&) = delete;
+  ModoPerLettura& operator=(const ModoPerLettura&) = delete;
 
  private:
-  int precedente_;
+  ModoTerminale precedente_;
 };
 
 // True when standard input and output are both a terminal that takes

@@ -1,5 +1,5 @@
 // The end-to-end harness: piped runs, pseudo-terminal sessions, terminal
-// modes and stub commands.
+// modes (the stub commands are in comandi_finti.cpp).
 #include "terminale.h"
 
 #include <fcntl.h>
