@@ -72,6 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTasto{"EuroSign", "\xe2\x82\xac"}),
     [](const auto& info) { return info.param.nome; });
 
+// A cursor key at the pause before a string is typed: nothing of it is
+// left for the line.
+TEST_F(UnTasto, KeyAtThePauseLeavesNothingToTheNextLine) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  ASSERT_TRUE(sessione.attendi(DIALOGO_CREAZIONE));
+  ASSERT_TRUE(sessione.invia_tasto("s"));
+  ASSERT_TRUE(sessione.attendi(CREATO + PAUSA));
+  ASSERT_TRUE(sessione.invia_tasto("\x1b[A"));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + passo_inserimento(0)));
+  ASSERT_TRUE(sessione.invia_riga("ciao"));
+  ASSERT_TRUE(sessione.attendi_seguito("ciao\n" + ALTRA_STRINGA));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao\n");
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
 // Editing keys as the usual terminals send them.
 const std::string kSinistra = "\x1b[D", kDestra = "\x1b[C", kSu = "\x1b[A",
                   kGiu = "\x1b[B", kInizio = "\x1b[H", kFine = "\x1b[F",
