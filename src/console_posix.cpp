@@ -60,6 +60,10 @@ void ripristina_terminale() {
   if (terminale_in) imposta_modo(originale);
 }
 
+// At the end the user's modes come back for good: a SIGCONT then must not
+// take the program's own up again.
+void ripristina_alla_fine() { passa_a(originale); }
+
 // The status line, as drawn: whether it is there, and the bytes that take
 // it away, made ready at each drawing so that Ctrl-Z can write them.
 volatile sig_atomic_t riga_di_stato_mostrata = 0;
@@ -165,7 +169,7 @@ void avvia_console() {
   // end, the program leaves its modes alone, as a pipe would have it.
   if (terminale_in &&
       (!installa(SIGTSTP, al_sospendi) || !installa(SIGCONT, al_riprendi) ||
-       std::atexit(ripristina_terminale) != 0))
+       std::atexit(ripristina_alla_fine) != 0))
     terminale_in = 0;
   passa_a(quieto);
 }
