@@ -263,9 +263,32 @@ void togli_riga_disegnata() {
 
 }  // namespace
 
+// Ctrl-Z waits while the status line is drawn or taken away, so that its
+// handler finds the line either on the screen, with the bytes that take it
+// away ready, or gone.
+class SospensioneRimandata {
+ public:
+  SospensioneRimandata() {
+    sigset_t sospensione;
+    sigemptyset(&sospensione);
+    sigaddset(&sospensione, SIGTSTP);
+    rimandata_ = sigprocmask(SIG_BLOCK, &sospensione, &prima_) == 0;
+  }
+  ~SospensioneRimandata() {
+    if (rimandata_) sigprocmask(SIG_SETMASK, &prima_, nullptr);
+  }
+  SospensioneRimandata(const SospensioneRimandata&) = delete;
+  SospensioneRimandata& operator=(const SospensioneRimandata&) = delete;
+
+ private:
+  sigset_t prima_;
+  bool rimandata_;
+};
+
 // Drawn where the output stands, cut to the window's width read anew each
 // time, so that it never reaches the last column and wraps.
 void mostra_riga_di_stato(std::string_view testo) {
+  SospensioneRimandata rimandata;
   if (riga_di_stato_mostrata)
     togli_riga_disegnata();
   else
@@ -281,6 +304,7 @@ void mostra_riga_di_stato(std::string_view testo) {
 }
 
 void togli_riga_di_stato() {
+  SospensioneRimandata rimandata;
   if (!riga_di_stato_mostrata) return;
   togli_riga_disegnata();
   std::fflush(stdout);

@@ -230,6 +230,46 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
+// Ctrl-Z and fg as at a shell: a script with job control runs the program,
+// and when it stops writes a line and brings it back. The progress line
+// is taken away at the stop and goes on below the shell's line.
+TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
+  const std::string script = attrezzi.percorso("shell.sh");
+  attrezzi.scrivi("shell.sh",
+                  "#!/bin/sh\n"
+                  "set -m\n"
+                  "\"$RICERCA\"\n"
+                  "printf '$ fg\\n'\n"
+                  "fg\n");
+  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+  avvio.programma = script;
+  avvio.ambiente.emplace_back("RICERCA", programma_ricerca());
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  sessione.invia("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(sessione.attendi("$ fg\n"));
+  sessione.ricevi_tutto();
+  ASSERT_TRUE(ridisegnata(sessione, sessione.ricevuto().size()));
+  ASSERT_TRUE(taglia(sessione));
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  const std::vector<std::string> righe = schermo.righe();
+  EXPECT_EQ(std::count_if(righe.begin(), righe.end(), con_avanzamento), 0)
+      << schermo.testo();
+  auto shell = std::find(righe.begin(), righe.end(), "$ fg");
+  ASSERT_NE(shell, righe.end()) << schermo.testo();
+  EXPECT_NE(std::find(shell, righe.end(),
+                      "        Errore durante la lettura del file "
+                      "stringhe.txt!!"),
+            righe.end())
+      << schermo.testo();
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+}
+
 TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
