@@ -53,4 +53,12 @@ std::string ProvaInCartella::apri_finto(int stato) {
   return registro;
 }
 
+void ProvaInCartella::avvia_con_script(const std::string& testo) {
+  const std::string script = attrezzi.percorso("script.sh");
+  attrezzi.scrivi("script.sh", testo);
+  if (chmod(script.c_str(), 0755) != 0) guasto("chmod " + script);
+  avvio.programma = script;
+  avvio.ambiente.emplace_back("RICERCA", programma_ricerca());
+}
+
 }  // namespace terminale

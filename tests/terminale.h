@@ -177,6 +177,10 @@ class ProvaInCartella : public ::testing::Test {
   // of the log of its arguments.
   std::string apri_finto(int stato);
 
+  // Runs the program through a shell script of the test's own, written
+  // among the stubs, which finds the program as "$RICERCA".
+  void avvia_con_script(const std::string& testo);
+
   EsitoPipe esegui(std::string_view ingresso) const {
     return terminale::esegui(avvio, ingresso);
   }

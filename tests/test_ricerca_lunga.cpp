@@ -3,7 +3,6 @@
 // stopped for a while in the middle of its search, as a slow machine would
 // hold it, so that the search lasts long enough whatever the machine.
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,9 +112,7 @@ TEST_F(RicercaLunga, TerminalShowsProgressAndTakesItAwayBeforeTheCounts) {
 // The same long search with piped output: a shell script runs the program
 // with its own standard streams and stops it in the middle of its search.
 TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
-  const std::string script = attrezzi.percorso("lenta.sh");
-  attrezzi.scrivi(
-      "lenta.sh",
+  avvia_con_script(
       "#!/bin/sh\n"
       // A job in the background would read /dev/null.
       "exec 3<&0\n"
@@ -128,9 +125,6 @@ TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
       "/bin/sleep 0.7\n"
       "kill -CONT $figlio\n"
       "wait $figlio\n");
-  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-  avvio.programma = script;
-  avvio.ambiente.emplace_back("RICERCA", programma_ricerca());
   for (int tentativo = 0; tentativo < 3; ++tentativo) {
     EsitoPipe esito = esegui("rzzz\nnne");
     EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + conteggi(0, 0) +
@@ -234,16 +228,12 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
 // and when it stops writes a line and brings it back. The progress line
 // is taken away at the stop and goes on below the shell's line.
 TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
-  const std::string script = attrezzi.percorso("shell.sh");
-  attrezzi.scrivi("shell.sh",
-                  "#!/bin/sh\n"
-                  "set -m\n"
-                  "\"$RICERCA\"\n"
-                  "printf '$ fg\\n'\n"
-                  "fg\n");
-  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-  avvio.programma = script;
-  avvio.ambiente.emplace_back("RICERCA", programma_ricerca());
+  avvia_con_script(
+      "#!/bin/sh\n"
+      "set -m\n"
+      "\"$RICERCA\"\n"
+      "printf '$ fg\\n'\n"
+      "fg\n");
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
