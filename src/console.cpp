@@ -29,14 +29,17 @@ bool riempi(bool per_tasto, int attesa_ms = -1) {
   std::fflush(stdout);
   if (fine_input) return false;
   std::string dati;
-  switch (leggi_ingresso(dati, per_tasto, attesa_ms)) {
-    case Ingresso::fine:
-      fine_input = true;
-      return false;
-    case Ingresso::niente:
-      return false;
-    case Ingresso::dati:
-      break;
+  // A console read may give nothing (half a character held back): again.
+  while (dati.empty()) {
+    switch (leggi_ingresso(dati, per_tasto, attesa_ms)) {
+      case Ingresso::fine:
+        fine_input = true;
+        return false;
+      case Ingresso::niente:
+        return false;
+      case Ingresso::dati:
+        break;
+    }
   }
   in_attesa.erase(0, consumati);
   consumati = 0;
