@@ -195,7 +195,8 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int) {
     // A key with two codes (arrows, function keys) is two key presses.
     int tasto = _getch();
     if (tasto == 3) termina_per_interruzione();
-    if (tasto == EOF) return Ingresso::fine;  // never spin on a console gone bad
+    // Never spin on a console gone bad.
+    if (tasto == EOF) return Ingresso::fine;
     dati.assign(1, static_cast<char>(tasto));
     return Ingresso::dati;
   }

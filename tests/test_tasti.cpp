@@ -232,8 +232,8 @@ TEST_F(Storia, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
   ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
   ASSERT_TRUE(sessione.invia_riga(testo));
   ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + VUOI_VISUALIZZARE));
-  EXPECT_NE(cartella.leggi("indexs.html").value_or("").find(intestazione(testo)),
-            std::string::npos);
+  const std::string report = cartella.leggi("indexs.html").value_or("");
+  EXPECT_NE(report.find(intestazione(testo)), std::string::npos);
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("e"));
