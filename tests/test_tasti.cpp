@@ -187,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(72, 'z') + "y"}),
     [](const auto& info) { return info.param.nome; });
 
-class Storia : public ProvaInCartella {};
+class Editor : public ProvaInCartella {};
 
-TEST_F(Storia, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
+TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   cartella.scrivi("stringhe.txt", "");
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.attendi(MENU));
@@ -223,7 +223,7 @@ TEST_F(Storia, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
 }
 
-TEST_F(Storia, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
+TEST_F(Editor, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
   cartella.scrivi("stringhe.txt", kGatti);
   const std::string testo(6000, 'g');
   Sessione sessione(avvio);
