@@ -8,11 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "console.h"
 #include "console_interna.h"
@@ -239,16 +241,14 @@ std::string_view fino_a_colonna(std::string_view testo, int inizio,
 // end of the screen. A window made narrower than the line may have wrapped
 // it onto more rows (terminals that reflow their lines do): up over those.
 void prepara_cancellazione(int inizio, int fine, int colonne) {
-  int righe_in_piu = fine > colonne ? (fine - 1) / colonne : 0;
-  int n = std::snprintf(cancella_riga, sizeof cancella_riga, "\r");
+  const int righe_in_piu = fine > colonne ? (fine - 1) / colonne : 0;
+  std::string cancella = "\r";
   if (righe_in_piu > 0)
-    n += std::snprintf(cancella_riga + n, sizeof cancella_riga - n, "\x1b[%dA",
-                       righe_in_piu);
-  if (inizio > 0)
-    n += std::snprintf(cancella_riga + n, sizeof cancella_riga - n, "\x1b[%dC",
-                       inizio);
-  n += std::snprintf(cancella_riga + n, sizeof cancella_riga - n, "\x1b[J");
-  cancella_riga_lunghezza = static_cast<std::size_t>(n);
+    cancella += "\x1b[" + std::to_string(righe_in_piu) + "A";
+  if (inizio > 0) cancella += "\x1b[" + std::to_string(inizio) + "C";
+  cancella += "\x1b[J";
+  cancella_riga_lunghezza = std::min(cancella.size(), sizeof cancella_riga);
+  std::memcpy(cancella_riga, cancella.data(), cancella_riga_lunghezza);
 }
 
 int inizio_riga_di_stato = 0;
