@@ -1,7 +1,9 @@
 // Console services that are the same on every platform: the input layer
-// shared by key and line reads, the pause and the yes/no question.
+// shared by key and line reads, the keys as whole key presses, the pause
+// and the yes/no question.
 #include "console.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "console_interna.h"
@@ -17,15 +19,26 @@ std::size_t consumati = 0;
 // so a terminal's end of input after a last line is not forgotten.
 bool fine_input = false;
 
-// Reads more input into in_attesa; false at its end.
-bool riempi(bool per_tasto) {
+// How long a key read waits for the rest of a key that came in part: a
+// terminal sends a key's bytes together, so only a lone ESC waits this.
+constexpr int kAttesaSeguitoMs = 100;
+
+// Reads more input into in_attesa; false at its end, or when `attesa_ms`
+// (if not negative) passed with nothing new.
+bool riempi(bool per_tasto, int attesa_ms = -1) {
   std::fflush(stdout);
   if (fine_input) return false;
   std::string dati;
+  // A console read may give nothing (half a character held back): again.
   while (dati.empty()) {
-    if (!leggi_ingresso(dati, per_tasto)) {
-      fine_input = true;
-      return false;
+    switch (leggi_ingresso(dati, per_tasto, attesa_ms)) {
+      case Ingresso::fine:
+        fine_input = true;
+        return false;
+      case Ingresso::niente:
+        return false;
+      case Ingresso::dati:
+        break;
     }
   }
   in_attesa.erase(0, consumati);
@@ -34,15 +47,85 @@ bool riempi(bool per_tasto) {
   return true;
 }
 
-}  // namespace
+bool continuazione_utf8(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
 
-char leggi_tasto() {
-  std::fflush(stdout);
-  if (consumati == in_attesa.size() && !riempi(true)) throw FineInput{};
-  return in_attesa[consumati++];
+// A UTF-8 character as one key; a byte that starts none is a key alone.
+std::size_t misura_utf8(const unsigned char* p, std::size_t n, bool completo) {
+  if (std::size_t lunghezza = sequenza_utf8(p, n)) return lunghezza;
+  const std::size_t attesa = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
+  const bool troncata =
+      n < attesa && std::all_of(p + 1, p + n, continuazione_utf8);
+  return troncata && !completo ? 0 : 1;
 }
 
+// A CSI (ESC [) or SS3 (ESC O) sequence whose introducer ends at `i`:
+// parameter and intermediate bytes, then a final byte. A byte that may
+// not be in it ends it before that byte.
+std::size_t misura_sequenza(const unsigned char* p, std::size_t n,
+                            std::size_t i, bool completo) {
+  // The Linux console's F1 to F5: ESC [ [ and one letter.
+  if (p[i - 1] == '[' && i < n && p[i] == '[') {
+    if (i + 1 < n) return i + 2;
+    return completo ? n : 0;
+  }
+  while (i < n && p[i] >= 0x20 && p[i] <= 0x3F) ++i;
+  if (i < n) return p[i] >= 0x40 && p[i] <= 0x7E ? i + 1 : i;
+  return completo ? n : 0;
+}
+
+}  // namespace
+
+std::size_t misura_tasto(std::string_view byte, bool completo) {
+  const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
+  const std::size_t n = byte.size();
+  if (n == 0) return 0;
+  if (p[0] >= 0xC2 && p[0] <= 0xF4) return misura_utf8(p, n, completo);
+  if (p[0] != 0x1b) return 1;
+  // A lone ESC is told from the start of a sequence only by the wait.
+  if (n == 1) return completo ? 1 : 0;
+  std::size_t introduttore = 1;
+  if (p[1] == 0x1b) {
+    // ESC and a cursor or function key (Alt with it), or two ESC keys.
+    if (n == 2) return completo ? 1 : 0;
+    if (p[2] != '[' && p[2] != 'O') return 1;
+    introduttore = 2;
+  }
+  if (p[introduttore] == '[' || p[introduttore] == 'O')
+    return misura_sequenza(p, n, introduttore + 1, completo);
+  // ESC and one key: Alt with that key.
+  if (p[1] >= 0xC2 && p[1] <= 0xF4) {
+    std::size_t carattere = misura_utf8(p + 1, n - 1, completo);
+    return carattere ? 1 + carattere : 0;
+  }
+  return 2;
+}
+
+void segna_fine_input() { fine_input = true; }
+
+std::string leggi_tasto_intero() {
+  std::fflush(stdout);
+  if (consumati == in_attesa.size() && !riempi(true)) throw FineInput{};
+  std::size_t lunghezza = 1;
+  if (tasti_in_sequenze()) {
+    for (;;) {
+      std::string_view resto = std::string_view(in_attesa).substr(consumati);
+      if ((lunghezza = misura_tasto(resto, false)) != 0) break;
+      if (!riempi(true, kAttesaSeguitoMs)) {
+        lunghezza = misura_tasto(
+            std::string_view(in_attesa).substr(consumati), true);
+        break;
+      }
+    }
+  }
+  std::string tasto = in_attesa.substr(consumati, lunghezza);
+  consumati += lunghezza;
+  return tasto;
+}
+
+char leggi_tasto() { return leggi_tasto_intero()[0]; }
+
 std::string leggi_riga() {
+  if (auto modificata = leggi_riga_modificabile()) return *modificata;
   std::string riga;
   bool letto_qualcosa = false;
   for (;;) {

@@ -188,25 +188,34 @@ void pulisci_schermo() {
   SetConsoleCursorPosition(uscita, origine);
 }
 
-bool leggi_ingresso(std::string& dati, bool per_tasto) {
-  if (fine_dopo_ctrl_z) return false;
+// Never asked to wait a while: keys are not grouped here.
+Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int) {
+  if (fine_dopo_ctrl_z) return Ingresso::fine;
   if (console_in && per_tasto) {
     // A key with two codes (arrows, function keys) is two key presses.
     int tasto = _getch();
     if (tasto == 3) termina_per_interruzione();
-    if (tasto == EOF) return false;  // never spin on a console gone bad
+    // Never spin on a console gone bad.
+    if (tasto == EOF) return Ingresso::fine;
     dati.assign(1, static_cast<char>(tasto));
-    return true;
+    return Ingresso::dati;
   }
-  if (console_in) return riempi_da_console(dati);
+  if (console_in)
+    return riempi_da_console(dati) ? Ingresso::dati : Ingresso::fine;
   char blocco[4096];
   DWORD letti = 0;
   // A pipe whose writer is gone fails with ERROR_BROKEN_PIPE: the end too.
   if (!ReadFile(ingresso, blocco, sizeof blocco, &letti, nullptr) || letti == 0)
-    return false;
+    return Ingresso::fine;
   dati.assign(blocco, letti);
-  return true;
+  return Ingresso::dati;
 }
+
+// Each code _getch gives is a key of its own, as on every Windows console.
+bool tasti_in_sequenze() { return false; }
+
+// The console edits its lines itself (arrows, history).
+std::optional<std::string> leggi_riga_modificabile() { return std::nullopt; }
 
 bool apri_nel_visualizzatore(const std::string& nome_file) {
   bool aperto = false;

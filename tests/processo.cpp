@@ -150,7 +150,9 @@ Preparato::Preparato(const Avvio& avvio)
       variabili.emplace_back(nome, valore);
   }
   for (const auto& [nome, valore] : variabili)
-    ambiente_testo.push_back(nome + "=" + valore);
+    if (std::find(avvio.tolte.begin(), avvio.tolte.end(), nome) ==
+        avvio.tolte.end())
+      ambiente_testo.push_back(nome + "=" + valore);
   for (auto& a : argomenti_testo) argomenti.push_back(a.data());
   argomenti.push_back(nullptr);
   for (auto& v : ambiente_testo) ambiente.push_back(v.data());

@@ -1,34 +1,33 @@
 // The end-to-end harness: piped runs, pseudo-terminal sessions, terminal
-// modes and stub commands.
+// modes (the stub commands are in comandi_finti.cpp).
 #include "terminale.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
-#include <stdexcept>
 
 #include "guasto_sistema.h"
 #include "processo.h"
 
-namespace fs = std::filesystem;
-
 namespace terminale {
 
 const std::string& programma_ricerca() {
-  static const std::string percorso = RICERCA_PROGRAMMA;
+  static const std::string percorso = [] {
+    const char* provato = std::getenv("RICERCA_PROVATO");
+    return std::string(provato && *provato ? provato : RICERCA_PROGRAMMA);
+  }();
   return percorso;
 }
 
@@ -218,23 +217,24 @@ void Sessione::invia(std::string_view byte) {
   }
 }
 
-::testing::AssertionResult Sessione::attendi_modo(bool canonico) {
+::testing::AssertionResult Sessione::attendi_lettura(bool riga) {
   return attendi_che(
-      canonico ? "the terminal back in line mode"
-               : "the program waiting for a key",
-      [this, canonico] {
-        return ((modi_attuali().c_lflag & ICANON) != 0) == canonico;
+      riga ? "the program reading a line" : "the program waiting for a key",
+      [this, riga] {
+        const tcflag_t modi = modi_attuali().c_lflag;
+        if (!(modi & ICANON)) return true;
+        return riga && (modi & ECHO) != 0;
       });
 }
 
 ::testing::AssertionResult Sessione::invia_tasto(std::string_view tasto) {
-  auto pronto = attendi_modo(false);
+  auto pronto = attendi_lettura(false);
   if (pronto) invia(tasto);
   return pronto;
 }
 
 ::testing::AssertionResult Sessione::invia_riga(std::string_view riga) {
-  auto pronto = attendi_modo(true);
+  auto pronto = attendi_lettura(true);
   if (pronto) {
     invia(riga);
     invia("\r");
@@ -309,6 +309,28 @@ void Sessione::segnala(int segnale) {
   if (!figlio_->terminato() && kill(pid_, segnale) != 0) guasto("kill");
 }
 
+void Sessione::ridimensiona(int colonne) {
+  winsize dimensioni{};
+  dimensioni.ws_row = 24;
+  dimensioni.ws_col = static_cast<unsigned short>(colonne);
+  if (ioctl(padrone_.fd(), TIOCSWINSZ, &dimensioni) != 0)
+    guasto("ioctl TIOCSWINSZ");
+}
+
+void Sessione::scrivi_da_altri(std::string_view testo) {
+  while (!testo.empty()) {
+    ssize_t scritti = write(servo_.fd(), testo.data(), testo.size());
+    if (scritti < 0 && errno == EINTR) continue;
+    if (scritti < 0) guasto("write to the terminal's program side");
+    testo.remove_prefix(static_cast<std::size_t>(scritti));
+  }
+}
+
+void Sessione::ricevi_tutto() {
+  while (ricevi(Millisecondi(0))) {
+  }
+}
+
 Stato Sessione::attendi_uscita() {
   auto scadenza = Orologio::now() + avvio_.limite;
   while (!figlio_->terminato()) {
@@ -348,45 +370,6 @@ std::string Sessione::fallimento(std::string_view cosa) const {
   messaggio << "\nthe screen since the last text waited for:\n"
             << visibile(schermo().substr(cursore_));
   return messaggio.str();
-}
-
-// --- Stub commands ---
-
-void crea_comando_finto(const std::string& cartella_bin, std::string_view nome,
-                        const std::string& registro, int stato) {
-  std::error_code errore;
-  fs::create_directories(cartella_bin, errore);
-  if (errore)
-    throw std::runtime_error("mkdir " + cartella_bin + ": " + errore.message());
-  std::string citato = "'";
-  for (char c : registro) citato += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  citato += "'";
-  std::string percorso = cartella_bin + "/" + std::string(nome);
-  std::ofstream script(percorso, std::ios::trunc);
-  script << "#!/bin/sh\n"
-            "# Stub made by the tests: logs its arguments, one per line.\n"
-            "printf '%s\\n' \"$@\" >> "
-         << citato << "\nexit " << stato << "\n";
-  script.close();
-  if (!script) guasto("writing " + percorso);
-  if (chmod(percorso.c_str(), 0755) != 0) guasto("chmod " + percorso);
-}
-
-// --- ProvaInCartella ---
-
-ProvaInCartella::ProvaInCartella() {
-  avvio.cartella = cartella.percorso();
-  // A program run as nobody runs the stubs, which log where they are.
-  avvio.altre_cartelle = {attrezzi.percorso()};
-  std::string bin = attrezzi.percorso("bin");
-  if (mkdir(bin.c_str(), 0755) != 0) guasto("mkdir " + bin);
-  avvio.ambiente = {{"PATH", bin}};
-}
-
-std::string ProvaInCartella::apri_finto(int stato) {
-  std::string registro = attrezzi.percorso("xdg-open.log");
-  crea_comando_finto(attrezzi.percorso("bin"), "xdg-open", registro, stato);
-  return registro;
 }
 
 }  // namespace terminale

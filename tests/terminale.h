@@ -25,7 +25,8 @@ namespace terminale {
 class Figlio;
 using Millisecondi = std::chrono::milliseconds;
 
-// Path of the built program under test.
+// Path of the built program under test: the one built beside the tests,
+// or the one RICERCA_PROVATO names (to see a new test fail on older code).
 const std::string& programma_ricerca();
 
 // Bytes shown with their control characters escaped, for failure messages.
@@ -52,6 +53,8 @@ struct Avvio {
   // Added to a small fixed environment (PATH, HOME, TERM), replacing a
   // variable of the same name.
   std::vector<std::pair<std::string, std::string>> ambiente;
+  // Left out of that environment (TERM, for a terminal of unknown type).
+  std::vector<std::string> tolte;
   // When the tests run as root, the program runs as "nobody", so that file
   // permissions apply to it; the working directory is handed to nobody, and
   // so are `altre_cartelle` (stub commands and their logs). Nobody runs a
@@ -97,16 +100,20 @@ class Sessione {
   // Sends bytes as typed, with no wait.
   void invia(std::string_view byte);
   // Waits until the program reads a single key (the terminal is in
-  // non-canonical mode), then sends it; a key typed earlier would be echoed.
+  // non-canonical mode), then sends it, so that the keys a test types come
+  // in the order of the program's reads.
   ::testing::AssertionResult invia_tasto(std::string_view tasto);
   // Waits until `condizione` holds (a file appears...), looking again
   // every millisecond while the program runs; `cosa` names it on failure.
   ::testing::AssertionResult attendi_che(std::string_view cosa,
                                          const std::function<bool()>& condizione);
-  // Waits until the terminal is in line mode (canonico) or in the
-  // single-key mode of a key read.
-  ::testing::AssertionResult attendi_modo(bool canonico);
-  // Types a line and Enter, once the terminal is in line mode.
+  // Waits until the program reads the keyboard: single keys (the terminal
+  // in non-canonical mode), or with `riga` a line, read either by its own
+  // line editor (non-canonical as well) or in the terminal's line mode
+  // with echo. Between reads the program has neither: a line mode without
+  // echo, so that nothing typed ahead shows.
+  ::testing::AssertionResult attendi_lettura(bool riga);
+  // Types a line and Enter, once the program reads one.
   ::testing::AssertionResult invia_riga(std::string_view riga);
 
   // Waits until `testo` shows up after the last text waited for, line ends
@@ -115,6 +122,8 @@ class Sessione {
   // Waits for `testo` to come right after the last text waited for, with
   // nothing in between; the next wait starts after it.
   ::testing::AssertionResult attendi_seguito(std::string_view testo);
+  // Takes in what the terminal has sent so far, waiting for nothing more.
+  void ricevi_tutto();
   // Plays the steps in order, up to the first that fails; the failure
   // names its step (from 1).
   ::testing::AssertionResult recita(const std::vector<Passo>& copione);
@@ -125,6 +134,11 @@ class Sessione {
   const std::string& ricevuto() const { return ricevuto_; }
 
   void segnala(int segnale);
+  // The window made `colonne` wide (24 rows): the program gets SIGWINCH.
+  void ridimensiona(int colonne);
+  // Writes to the terminal as another program would (a shell while the
+  // program is stopped).
+  void scrivi_da_altri(std::string_view testo);
   // Waits for the program to end; kills it after the limit.
   Stato attendi_uscita();
 
@@ -196,6 +210,10 @@ class ProvaInCartella : public ::testing::Test {
   // Puts a stub xdg-open that exits with `stato` in PATH; returns the path
   // of the log of its arguments.
   std::string apri_finto(int stato);
+
+  // Runs the program through a shell script of the test's own, written
+  // among the stubs, which finds the program as "$RICERCA".
+  void avvia_con_script(const std::string& testo);
 
   EsitoPipe esegui(std::string_view ingresso) const {
     return terminale::esegui(avvio, ingresso);

@@ -94,9 +94,10 @@ TEST_F(Ricerca, TerminalSearchTypedAheadAtTheMenuIsNotLost) {
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.recita({
       poi(MENU),
-      // All of it arrives while the menu reads its key.
+      // All of it arrives while the menu reads its key; the line shows
+      // when the line read takes it, as typed.
       tasto("rGatto\rnn"), poi(PROMPT_RICERCA),
-      subito(conteggi(1, 1) + VUOI_VISUALIZZARE + ALTRA_RICERCA + PULISCI +
+      subito("Gatto\n" + conteggi(1, 1) + VUOI_VISUALIZZARE + ALTRA_RICERCA + PULISCI +
              MENU),
       tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));

@@ -3,19 +3,30 @@
 // stopped for a while in the middle of its search, as a slow machine would
 // hold it, so that the search lasts long enough whatever the machine.
 #include <signal.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "aiuti_ricerca.h"
 #include "schermi.h"
+#include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
 
 using namespace terminale;
 using namespace schermi;
+
+// The read error of a search whose file the test cut short.
+const std::string kAccorciato =
+    errore_lettura("il file è stato accorciato durante la lettura");
+using namespace std::chrono_literals;
 
 // 64 MiB of long lines, in which "zzz" occurs nowhere: the report stays
 // about as large as the file.
@@ -38,20 +49,16 @@ bool temporaneo_presente(const CartellaTemporanea& cartella) {
 }
 
 // What a terminal got between the echo of the search text and the counts:
-// the progress line drawn where the cursor was ("\x1b" "7" saves it), each
-// redraw and the final erase going back there ("\x1b" "8") and erasing to
-// the end of the line ("\x1b[K"). Since the lines hold no line end and fit
-// the 80 columns, the screen is then as it would be without them. Empty or
-// a failure message.
+// the progress line drawn at the start of the line the cursor was on, each
+// redraw and the final erase going back to that start ("\r") and erasing
+// to the end of the screen ("\x1b[J"). Since the lines hold no line end
+// and fit the 80 columns, the screen is then as it would be without them.
+// Empty or a failure message.
 std::string controlla_avanzamento(std::string tratto) {
-  const std::string salva = "\0337";       // ESC 7
-  const std::string torna = "\0338\033[K";  // ESC 8, ESC [K
+  const std::string torna = "\r\033[J";
   const std::string riga = "\tRicerca in corso... ";
-  if (!tratto.starts_with(salva))
-    return "it does not start by saving the cursor";
   if (!tratto.ends_with(torna)) return "it is not erased at the end";
-  tratto =
-      tratto.substr(salva.size(), tratto.size() - salva.size() - torna.size());
+  tratto = tratto.substr(0, tratto.size() - torna.size());
   int prima = -1;
   for (;;) {
     std::size_t fine = tratto.find(torna);
@@ -109,9 +116,7 @@ TEST_F(RicercaLunga, TerminalShowsProgressAndTakesItAwayBeforeTheCounts) {
 // The same long search with piped output: a shell script runs the program
 // with its own standard streams and stops it in the middle of its search.
 TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
-  const std::string script = attrezzi.percorso("lenta.sh");
-  attrezzi.scrivi(
-      "lenta.sh",
+  avvia_con_script(
       "#!/bin/sh\n"
       // A job in the background would read /dev/null.
       "exec 3<&0\n"
@@ -124,9 +129,6 @@ TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
       "/bin/sleep 0.7\n"
       "kill -CONT $figlio\n"
       "wait $figlio\n");
-  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-  avvio.programma = script;
-  avvio.ambiente.emplace_back("RICERCA", programma_ricerca());
   for (int tentativo = 0; tentativo < 3; ++tentativo) {
     EsitoPipe esito = esegui("rzzz\nnne");
     EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + conteggi(0, 0) +
@@ -135,5 +137,225 @@ TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
   }
   FAIL() << "the search always ended before it could be stopped";
 }
+
+// A search that lasts until the test cuts the strings file short (a hole
+// of 64 GiB): its progress line stays on the screen as long as the test
+// needs, and the cut ends the search with the read error.
+class RicercaSenzaFine : public ProvaInCartella {
+ protected:
+  RicercaSenzaFine() { avvio.limite = 20s; }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(aiuti_ricerca::stringhe_enormi(cartella));
+  }
+  // From the menu to a search of "gatto" under way.
+  ::testing::AssertionResult avvia(Sessione& sessione) {
+    if (auto esito = sessione.attendi(MENU); !esito) return esito;
+    if (auto esito = sessione.invia_tasto("r"); !esito) return esito;
+    if (auto esito = sessione.attendi(PROMPT_RICERCA); !esito) return esito;
+    if (auto esito = sessione.invia_riga("gatto"); !esito) return esito;
+    return sessione.attendi_che("the search's temporary report", [&] {
+      return temporaneo_presente(cartella);
+    });
+  }
+  // Stopped, and all it wrote until then received.
+  static void ferma(Sessione& sessione) {
+    sessione.segnala(SIGSTOP);
+    std::this_thread::sleep_for(100ms);
+    sessione.ricevi_tutto();
+  }
+  // Waits for the progress line drawn again after byte `dopo` of what the
+  // terminal received.
+  static ::testing::AssertionResult ridisegnata(Sessione& sessione,
+                                                std::size_t dopo) {
+    return sessione.attendi_che("the progress line drawn again", [&] {
+      return sessione.ricevuto().find("Ricerca", dopo) != std::string::npos;
+    });
+  }
+  // Ends the search with the read error; the next question follows.
+  ::testing::AssertionResult taglia(Sessione& sessione) {
+    if (truncate(cartella.percorso("stringhe.txt").c_str(), 0) != 0)
+      return ::testing::AssertionFailure() << "truncate";
+    return sessione.attendi(kAccorciato + ALTRA_RICERCA);
+  }
+};
+
+bool con_avanzamento(const std::string& riga) {
+  return riga.find('%') != std::string::npos ||
+         riga.find("Ricerca in") != std::string::npos;
+}
+
+TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  sessione.invia("qwqn");
+  std::this_thread::sleep_for(200ms);  // what a terminal echoes, it echoes now
+  ASSERT_TRUE(taglia(sessione));
+  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  const std::string schermo = sessione.schermo();
+  const std::string dopo_testo = schermo.substr(schermo.rfind("gatto\n"));
+  EXPECT_EQ(dopo_testo.find_first_of("qw"), std::string::npos)
+      << visibile(dopo_testo);
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+// Ctrl-Z gives the shell the user's modes back; when continued, the
+// program takes up its own again, so keys typed then still do not show.
+TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  // Here the kernel does not stop the program (its process group has no
+  // shell to continue it), but the handler runs all the same.
+  sessione.segnala(SIGTSTP);
+  ASSERT_TRUE(sessione.attendi_che("the user's modes back", [&] {
+    return modi_uguali(sessione.modi_prima(), sessione.modi_attuali());
+  }));
+  sessione.segnala(SIGCONT);
+  ASSERT_TRUE(sessione.attendi_che("the echo off again", [&] {
+    return (sessione.modi_attuali().c_lflag & ECHO) == 0;
+  }));
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.invia("qwqn");
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(taglia(sessione));
+  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  const std::string dopo = sessione.ricevuto().substr(punto);
+  EXPECT_EQ(dopo.find_first_of("qw"), std::string::npos) << visibile(dopo);
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+}
+
+// Ctrl-Z and fg as at a shell: a script with job control runs the program,
+// and when it stops writes a line and brings it back. The progress line
+// is taken away at the stop and goes on below the shell's line.
+TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
+  avvia_con_script(
+      "#!/bin/sh\n"
+      "set -m\n"
+      "\"$RICERCA\"\n"
+      "printf '$ fg\\n'\n"
+      "fg\n");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  sessione.invia("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(sessione.attendi("$ fg\n"));
+  sessione.ricevi_tutto();
+  ASSERT_TRUE(ridisegnata(sessione, sessione.ricevuto().size()));
+  ASSERT_TRUE(taglia(sessione));
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  const std::vector<std::string> righe = schermo.righe();
+  EXPECT_EQ(std::count_if(righe.begin(), righe.end(), con_avanzamento), 0)
+      << schermo.testo();
+  auto shell = std::find(righe.begin(), righe.end(), "$ fg");
+  ASSERT_NE(shell, righe.end()) << schermo.testo();
+  EXPECT_NE(std::find(shell, righe.end(),
+                      "        Errore durante la lettura del file "
+                      "stringhe.txt!!"),
+            righe.end())
+      << schermo.testo();
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+}
+
+TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  ferma(sessione);
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.ridimensiona(20);
+  sessione.segnala(SIGCONT);
+  ASSERT_TRUE(ridisegnata(sessione, punto));
+  ASSERT_TRUE(taglia(sessione));
+  // A terminal that wraps its lines again at the new width.
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto().substr(0, punto));
+  schermo.ridimensiona(20);
+  schermo.ricevi(sessione.ricevuto().substr(punto));
+  const std::vector<std::string> righe = schermo.righe();
+  EXPECT_NE(std::find(righe.begin(), righe.end(), "        gatto"), righe.end())
+      << schermo.testo();
+  EXPECT_EQ(std::count_if(righe.begin(), righe.end(), con_avanzamento), 0)
+      << schermo.testo();
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  ferma(sessione);
+  const std::vector<std::string> shell = {"[1]+  Fermato  ricerca", "$ ls",
+                                          "stringhe.txt", "$ fg", "ricerca"};
+  for (const std::string& riga : shell) sessione.scrivi_da_altri("\n" + riga);
+  sessione.scrivi_da_altri("\n");
+  sessione.ricevi_tutto();
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.segnala(SIGCONT);
+  ASSERT_TRUE(ridisegnata(sessione, punto));
+  ASSERT_TRUE(taglia(sessione));
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  const std::vector<std::string> righe = schermo.righe();
+  auto prima = std::search(righe.begin(), righe.end(), shell.begin(),
+                           shell.end());
+  ASSERT_NE(prima, righe.end()) << schermo.testo();
+  const std::vector<std::string> dopo(prima + shell.size(), righe.end());
+  EXPECT_EQ(std::count_if(dopo.begin(), dopo.end(), con_avanzamento), 0)
+      << schermo.testo();
+  EXPECT_NE(std::find(dopo.begin(), dopo.end(),
+                      "        Errore durante la lettura del file "
+                      "stringhe.txt!!"),
+            dopo.end())
+      << schermo.testo();
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+// A terminal whose type is unknown or "dumb" gets the screen piped output
+// gets: no clear-screen, no progress line, the line typed in the
+// terminal's own line mode.
+struct CasoTipo {
+  std::string nome;
+  std::optional<std::string> term;  // none: TERM not set
+};
+void PrintTo(const CasoTipo& caso, std::ostream* os) { *os << caso.nome; }
+
+class TerminaleSenzaCodici : public RicercaSenzaFine,
+                             public ::testing::WithParamInterface<CasoTipo> {};
+
+TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
+  if (GetParam().term)
+    avvio.ambiente.emplace_back("TERM", *GetParam().term);
+  else
+    avvio.tolte.push_back("TERM");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  // Long past the moment the progress line would show.
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(taglia(sessione));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(sessione.schermo(), MENU + BANNER + PROMPT_RICERCA + "gatto\n" +
+                                    kAccorciato + ALTRA_RICERCA + MENU);
+}
+
+INSTANTIATE_TEST_SUITE_P(RicercaLunga, TerminaleSenzaCodici,
+                         ::testing::Values(CasoTipo{"Dumb", "dumb"},
+                                           CasoTipo{"Unset", std::nullopt},
+                                           CasoTipo{"Empty", ""}),
+                         [](const auto& info) { return info.param.nome; });
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_P(ModiTerminale, ModesAfterTheEndEqualThoseBefore) {
         sessione.invia(passo.testo);
         break;
       case Passo::segnale:
-        ASSERT_TRUE(sessione.attendi_modo(passo.testo == "riga"));
+        ASSERT_TRUE(sessione.attendi_lettura(passo.testo == "riga"));
         sessione.segnala(passo.numero);
         break;
     }

@@ -1,0 +1,243 @@
+// The keyboard at a terminal: a key press is one key whatever bytes it
+// sends, and the lines are typed with a line editor whose screen is the
+// line the program gets.
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "aiuti_ricerca.h"
+#include "schermi.h"
+#include "schermo_terminale.h"
+#include "terminale.h"
+
+namespace {
+
+using namespace terminale;
+using namespace schermi;
+using namespace aiuti_ricerca;
+using namespace std::chrono_literals;
+
+using Nomi = std::vector<std::string>;
+
+// Longer than the wait that tells a lone ESC from the start of a sequence.
+void oltre_attesa_esc() { std::this_thread::sleep_for(300ms); }
+
+struct CasoTasto {
+  std::string nome;
+  std::string byte;  // what the terminal sends for the key
+};
+void PrintTo(const CasoTasto& caso, std::ostream* os) { *os << caso.nome; }
+
+class UnTasto : public ProvaACasi<CasoTasto> {};
+
+TEST_P(UnTasto, IsOneKeyAtTheMenuAtAQuestionAndAtThePause) {
+  const std::string& tasto = GetParam().byte;
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(PULISCI + MENU));
+  // At the menu: not a command, so the menu once more.
+  ASSERT_TRUE(sessione.invia_tasto(tasto));
+  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + BANNER + DIALOGO_CREAZIONE));
+  // At a question: ignored, neither "s" nor "n".
+  ASSERT_TRUE(sessione.invia_tasto(tasto));
+  oltre_attesa_esc();
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.attendi_seguito(NON_CREATO + PAUSA));
+  // At the pause: taken whole, so that nothing of it reaches the menu.
+  ASSERT_TRUE(sessione.invia_tasto(tasto));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + MENU));
+  oltre_attesa_esc();
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(sessione.schermo(),
+            ripetuto(PULISCI + MENU, 2) + PULISCI + BANNER + DIALOGO_CREAZIONE +
+                NON_CREATO + PAUSA + "\n" + PULISCI + MENU);
+  EXPECT_EQ(cartella.elenco(), Nomi{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, UnTasto,
+    ::testing::Values(
+        CasoTasto{"F3", "\x1bOR"}, CasoTasto{"F4", "\x1bOS"},
+        CasoTasto{"ShiftF4OldXterm", "\x1bO2S"},
+        CasoTasto{"Keypad5", "\x1b[E"}, CasoTasto{"Up", "\x1b[A"},
+        CasoTasto{"F5", "\x1b[15~"}, CasoTasto{"CtrlRight", "\x1b[1;5C"},
+        CasoTasto{"Delete", "\x1b[3~"}, CasoTasto{"LinuxConsoleF1", "\x1b[[A"},
+        CasoTasto{"AltE", "\x1b" "e"}, CasoTasto{"AltS", "\x1bs"},
+        CasoTasto{"AltUp", "\x1b\x1b[A"}, CasoTasto{"LoneEsc", "\x1b"},
+        CasoTasto{"AccentedLetter", "\xc3\xa8"},
+        CasoTasto{"EuroSign", "\xe2\x82\xac"}),
+    [](const auto& info) { return info.param.nome; });
+
+// A cursor key at the pause before a string is typed: nothing of it is
+// left for the line.
+TEST_F(UnTasto, KeyAtThePauseLeavesNothingToTheNextLine) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  ASSERT_TRUE(sessione.attendi(DIALOGO_CREAZIONE));
+  ASSERT_TRUE(sessione.invia_tasto("s"));
+  ASSERT_TRUE(sessione.attendi(CREATO + PAUSA));
+  ASSERT_TRUE(sessione.invia_tasto("\x1b[A"));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + passo_inserimento(0)));
+  ASSERT_TRUE(sessione.invia_riga("ciao"));
+  ASSERT_TRUE(sessione.attendi_seguito("ciao\n" + ALTRA_STRINGA));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao\n");
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+// Editing keys as the usual terminals send them.
+const std::string kSinistra = "\x1b[D", kDestra = "\x1b[C", kSu = "\x1b[A",
+                  kGiu = "\x1b[B", kInizio = "\x1b[H", kFine = "\x1b[F",
+                  kCanc = "\x1b[3~", kIndietro = "\x7f", kCtrlU = "\x15";
+
+// The rows of the line typed at the string prompt: from the row after the
+// prompt's blank one to the blank row before the next text, joined.
+std::string righe_digitate(const SchermoTerminale& schermo) {
+  const std::vector<std::string> righe = schermo.righe();
+  std::size_t riga = 0;
+  while (riga < righe.size() &&
+         righe[riga].find("digita la stringa") == std::string::npos)
+    ++riga;
+  std::string digitata;
+  for (riga += 2; riga < righe.size() && !righe[riga].empty(); ++riga)
+    digitata += righe[riga];
+  return digitata;
+}
+
+// The line as stored: "A" to "Z" folded.
+std::string minuscole(std::string testo) {
+  for (char& c : testo)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return testo;
+}
+
+struct CasoEditor {
+  std::string nome;
+  std::string digitato;  // the keys, Enter not included
+  std::string mostrato;  // the line on the screen, after its tab
+};
+void PrintTo(const CasoEditor& caso, std::ostream* os) { *os << caso.nome; }
+
+class EditorRiga : public ProvaACasi<CasoEditor> {};
+
+TEST_P(EditorRiga, TheLineShownIsTheLineStored) {
+  const CasoEditor& caso = GetParam();
+  cartella.scrivi("stringhe.txt", "");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  ASSERT_TRUE(sessione.attendi(PROMPT_STRINGA));
+  ASSERT_TRUE(sessione.invia_riga(caso.digitato));
+  ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  EXPECT_EQ(righe_digitate(schermo), "        " + caso.mostrato)
+      << schermo.testo();
+  const bool accettata = caso.mostrato.size() <= 40;
+  EXPECT_EQ(cartella.leggi("stringhe.txt"),
+            accettata ? minuscole(caso.mostrato) + "\n" : "");
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, EditorRiga,
+    ::testing::Values(
+        CasoEditor{"PlainText", "Ciao Mondo", "Ciao Mondo"},
+        CasoEditor{"InsertAfterLeft", "gatto" + kSinistra + kSinistra + "X",
+                   "gatXto"},
+        CasoEditor{"RightBackToTheEnd",
+                   "gat" + kSinistra + kSinistra + kDestra + kDestra + "to",
+                   "gatto"},
+        CasoEditor{"HomeAndEnd", "atto" + kInizio + "g" + kFine + "ne",
+                   "gattone"},
+        CasoEditor{"HomeAndEndOtherCodes",
+                   "b" + std::string("\x1bOH") + "a" + "\x1b[4~" + "c" +
+                       "\x1b[1~" + "[" + "\x1bOF" + "]",
+                   "[abc]"},
+        CasoEditor{"BackspaceTakesAWholeCharacter", "perché" + kIndietro + "e",
+                   "perche"},
+        CasoEditor{"BackspaceInTheMiddle",
+                   "gattto" + kSinistra + kSinistra + kIndietro, "gatto"},
+        CasoEditor{"DeleteTakesAWholeCharacter",
+                   "€uro" + kInizio + kCanc + "E", "Euro"},
+        CasoEditor{"DeleteAtTheEndDoesNothing", "cane" + kCanc, "cane"},
+        CasoEditor{"CtrlUTakesWhatIsBeforeTheCursor",
+                   "xyzgatto" + kSinistra + kSinistra + kSinistra +
+                       kSinistra + kSinistra + kCtrlU,
+                   "gatto"},
+        CasoEditor{"LeftAtTheStartStays", "a" + kSinistra + kSinistra + "b",
+                   "ba"},
+        CasoEditor{"UpAndDownWithNoHistory", "topo" + kSu + kGiu, "topo"},
+        CasoEditor{"OtherKeysAreIgnored",
+                   "a\x1bOR\x1b[15~" + std::string("\x07") + "b", "ab"},
+        CasoEditor{"WrappedLineEditedAtItsStart",
+                   std::string(100, 'a') + std::string(60, 'b') + kInizio +
+                       "X" + kFine + kIndietro,
+                   "X" + std::string(100, 'a') + std::string(59, 'b')},
+        CasoEditor{"LineEndingAtTheMarginThenEnd",
+                   std::string(72, 'z') + kSinistra + kFine + "y",
+                   std::string(72, 'z') + "y"}),
+    [](const auto& info) { return info.param.nome; });
+
+class Editor : public ProvaInCartella {};
+
+TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
+  cartella.scrivi("stringhe.txt", "");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  // Each line typed, and what the string prompt then shows.
+  const std::vector<std::pair<std::string, std::string>> righe = {
+      {"Primo", "Primo"},
+      {kSu + kSu + kIndietro + "a", "Prima"},
+      {kSu + kSu + kGiu + kGiu + "terzo", "terzo"},
+      {kSu + kSu + kSu + kSu, "Primo"}};
+  for (const auto& [digitata, mostrata] : righe) {
+    SCOPED_TRACE(mostrata);
+    ASSERT_TRUE(sessione.attendi(PROMPT_STRINGA));
+    ASSERT_TRUE(sessione.invia_riga(digitata));
+    ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
+    SchermoTerminale schermo(80);
+    schermo.ricevi(sessione.ricevuto());
+    EXPECT_EQ(righe_digitate(schermo), "        " + mostrata);
+    ASSERT_TRUE(sessione.invia_tasto(&digitata == &righe.back().first ? "n"
+                                                                      : "s"));
+  }
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "primo\nprima\nterzo\nprimo\n");
+  // The search text has the same history.
+  ASSERT_TRUE(sessione.invia_tasto("r"));
+  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  ASSERT_TRUE(sessione.invia_riga(kSu + kSu + kIndietro));
+  ASSERT_TRUE(sessione.attendi("terz\n" + conteggi(0, 1)));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+TEST_F(Editor, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
+  cartella.scrivi("stringhe.txt", kGatti);
+  const std::string testo(6000, 'g');
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.invia_tasto("r"));
+  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  ASSERT_TRUE(sessione.invia_riga(testo));
+  ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + VUOI_VISUALIZZARE));
+  const std::string report = cartella.leggi("indexs.html").value_or("");
+  EXPECT_NE(report.find(intestazione(testo)), std::string::npos);
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+}  // namespace
