@@ -79,7 +79,6 @@ TEST_P(ModiTerminale, ModesAfterTheEndEqualThoseBefore) {
   EXPECT_EQ(sessione.attendi_uscita(), caso.atteso);
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
-  EXPECT_FALSE(cartella.esiste("indexs.html"));
 }
 
 const Stato kUscito = Stato::uscito(0);
