@@ -200,6 +200,10 @@ int colonna_dopo(std::string_view testo, int colonna) {
 
 int colonna_uscita() { return colonna_scritta; }
 
+std::string sequenza_csi(int numero, char finale) {
+  return "\x1b[" + std::to_string(numero) + finale;
+}
+
 void scrivi(std::string_view testo) {
   std::fwrite(testo.data(), 1, testo.size(), stdout);
   colonna_scritta = colonna_dopo(testo, colonna_scritta);
@@ -227,11 +231,12 @@ std::string_view fino_a_colonna(std::string_view testo, int inizio,
                                 int limite) {
   const auto* p = reinterpret_cast<const unsigned char*>(testo.data());
   std::size_t fine = 0;
+  int colonna = inizio;
   while (fine < testo.size()) {
     std::size_t carattere = sequenza_utf8(p + fine, testo.size() - fine);
     if (carattere == 0) carattere = 1;
-    if (colonna_dopo(testo.substr(0, fine + carattere), inizio) > limite)
-      break;
+    colonna = colonna_dopo(testo.substr(fine, carattere), colonna);
+    if (colonna > limite) break;
     fine += carattere;
   }
   return testo.substr(0, fine);
@@ -243,9 +248,8 @@ std::string_view fino_a_colonna(std::string_view testo, int inizio,
 void prepara_cancellazione(int inizio, int fine, int colonne) {
   const int righe_in_piu = fine > colonne ? (fine - 1) / colonne : 0;
   std::string cancella = "\r";
-  if (righe_in_piu > 0)
-    cancella += "\x1b[" + std::to_string(righe_in_piu) + "A";
-  if (inizio > 0) cancella += "\x1b[" + std::to_string(inizio) + "C";
+  if (righe_in_piu > 0) cancella += sequenza_csi(righe_in_piu, 'A');
+  if (inizio > 0) cancella += sequenza_csi(inizio, 'C');
   cancella += "\x1b[J";
   cancella_riga_lunghezza = std::min(cancella.size(), sizeof cancella_riga);
   std::memcpy(cancella_riga, cancella.data(), cancella_riga_lunghezza);

@@ -70,10 +70,6 @@ Azione azione_di(std::string_view tasto) {
   return Azione::nessuna;
 }
 
-std::string sequenza_csi(int numero, char finale) {
-  return "\x1b[" + std::to_string(numero) + finale;
-}
-
 class Editor {
  public:
   Editor()

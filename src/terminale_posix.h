@@ -3,6 +3,7 @@
 // output stands on the screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The terminal's modes: as found at start (the user's, and a line read's
@@ -39,3 +40,7 @@ int colonna_uscita();
 // The column after writing `testo` from `colonna`; escape sequences take
 // no column.
 int colonna_dopo(std::string_view testo, int colonna);
+
+// ESC [ `numero` `finale`: the cursor moved `numero` rows up (A), down (B)
+// or columns right (C).
+std::string sequenza_csi(int numero, char finale);

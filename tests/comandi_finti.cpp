@@ -1,11 +1,14 @@
 // The end-to-end harness's stub commands, and the tests in fresh
 // temporary directories that use them.
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "guasto_sistema.h"
 #include "terminale.h"
@@ -51,6 +54,19 @@ std::string ProvaInCartella::apri_finto(int stato) {
   std::string registro = attrezzi.percorso("xdg-open.log");
   crea_comando_finto(attrezzi.percorso("bin"), "xdg-open", registro, stato);
   return registro;
+}
+
+void ProvaInCartella::con_permessi(const char* nome, unsigned bit) {
+  avvio.senza_privilegi = true;
+  const std::string percorso = cartella.percorso(nome);
+  if (geteuid() == 0 && std::string_view(nome) != ".") {
+    const passwd* nessuno = getpwnam("nobody");
+    if (nessuno == nullptr) guasto("getpwnam(nobody)");
+    if (chown(percorso.c_str(), nessuno->pw_uid, nessuno->pw_gid) != 0)
+      guasto("chown " + percorso);
+  }
+  if (chmod(percorso.c_str(), static_cast<mode_t>(bit)) != 0)
+    guasto("chmod " + percorso);
 }
 
 void ProvaInCartella::avvia_con_script(const std::string& testo) {

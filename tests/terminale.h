@@ -211,6 +211,12 @@ class ProvaInCartella : public ::testing::Test {
   // of the log of its arguments.
   std::string apri_finto(int stato);
 
+  // Gives the working directory's entry `nome` (or the directory itself,
+  // ".") the permission bits `bit`, and has the program run as nobody when
+  // the tests run as root, who may read and write anything; the entry is
+  // then handed to nobody, whose choice its bits are.
+  void con_permessi(const char* nome, unsigned bit);
+
   // Runs the program through a shell script of the test's own, written
   // among the stubs, which finds the program as "$RICERCA".
   void avvia_con_script(const std::string& testo);

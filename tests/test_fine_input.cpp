@@ -40,14 +40,10 @@ class FineInput : public ProvaACasi<CasoFine> {
   }
   void stringhe(const std::string& contenuto, mode_t bit) {
     stringhe(contenuto);
-    permessi("stringhe.txt", bit);
-  }
-  // Permission bits that root would ignore: the program then runs as nobody.
-  void permessi(const char* nome, mode_t bit) {
-    ASSERT_EQ(chmod(cartella.percorso(nome).c_str(), bit), 0) << nome;
-    avvio.senza_privilegi = true;
+    con_permessi("stringhe.txt", bit);
   }
   using ProvaInCartella::apri_finto;
+  using ProvaInCartella::con_permessi;
   using ProvaInCartella::cartella;
 };
 
@@ -104,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   BANNER + DIALOGO_CREAZIONE + CREATO + PAUSA,
                   {"stringhe.txt"}, ""},
         CasoFine{"AtThePauseAfterACreationError",
-                  [](FineInput& p) { p.permessi(".", 0555); }, "is",
+                  [](FineInput& p) { p.con_permessi(".", 0555); }, "is",
                   BANNER + DIALOGO_CREAZIONE + errore_creazione("permesso negato") +
                       PAUSA,
                   {}},
@@ -140,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFine{"AtTheQuestionAfterAReportNotWritten",
                   [](FineInput& p) {
                     p.stringhe(kGatto);
-                    p.permessi(".", 0555);
+                    p.con_permessi(".", 0555);
                   },
                   "rgatto\n", kRicerca + report_non_scritto("permesso negato") +
                       ALTRA_RICERCA,
@@ -156,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFine{"AtThePauseOfAnUnreadableReport",
                   [](FineInput& p) {
                     p.cartella.scrivi("indexs.html", "<html></html>");
-                    p.permessi("indexs.html", 0);
+                    p.con_permessi("indexs.html", 0);
                   },
                   "v", BANNER + report_illeggibile("permesso negato") + PAUSA,
                   {"indexs.html"}}),

@@ -2,7 +2,6 @@
 // replace (a folder, no permission, protected by its owner, a full or
 // read-only disk), one that is a symbolic link, and a search interrupted
 // while its temporary report exists.
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "aiuti_ricerca.h"
@@ -50,18 +48,6 @@ class ReportNonScritto : public ProvaACasi<CasoNonScritto> {
   void report_di_prima() {
     cartella.scrivi("indexs.html", "<html>il report di prima</html>");
   }
-  // The program runs as nobody when the tests run as root, who may write
-  // anything; a file is then handed to nobody, whose choice its bits are.
-  void con_permessi(const char* nome, mode_t bit) {
-    avvio.senza_privilegi = true;
-    const std::string percorso = cartella.percorso(nome);
-    if (geteuid() == 0 && std::string_view(nome) != ".") {
-      const passwd* nessuno = getpwnam("nobody");
-      ASSERT_NE(nessuno, nullptr);
-      ASSERT_EQ(chown(percorso.c_str(), nessuno->pw_uid, nessuno->pw_gid), 0);
-    }
-    ASSERT_EQ(chmod(percorso.c_str(), bit), 0) << nome;
-  }
   // A tmpfs of `byte` bytes over the working directory; the test is
   // skipped when there can be none (it needs root).
   void monta(std::size_t byte) {
@@ -70,6 +56,7 @@ class ReportNonScritto : public ProvaACasi<CasoNonScritto> {
   }
   std::optional<guasti::Tmpfs> disco;
   using ProvaInCartella::cartella;
+  using ProvaInCartella::con_permessi;
 };
 
 TEST_P(ReportNonScritto, PipedCountsThenTheCauseAndNothingChanged) {
