@@ -47,14 +47,12 @@ bool riempi(bool per_tasto, int attesa_ms = -1) {
   return true;
 }
 
-bool continuazione_utf8(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
-
 // A UTF-8 character as one key; a byte that starts none is a key alone.
 std::size_t misura_utf8(const unsigned char* p, std::size_t n, bool completo) {
   if (std::size_t lunghezza = sequenza_utf8(p, n)) return lunghezza;
   const std::size_t attesa = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
   const bool troncata =
-      n < attesa && std::all_of(p + 1, p + n, continuazione_utf8);
+      n < attesa && std::all_of(p + 1, p + n, continua_utf8);
   return troncata && !completo ? 0 : 1;
 }
 

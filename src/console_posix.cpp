@@ -191,7 +191,7 @@ int colonna_dopo(std::string_view testo, int colonna) {
       } else {
         ++i;
       }
-    } else if (c >= 0x20 && c != 0x7f && (c < 0x80 || c > 0xBF)) {
+    } else if (c >= 0x20 && c != 0x7f && !continua_utf8(c)) {
       ++colonna;  // a character's first byte
     }
   }

@@ -39,7 +39,7 @@ std::string_view carattere_1252(unsigned char b) {
 
 std::size_t taglio_html(std::string_view s, std::size_t n) {
   auto continua = [s](std::size_t i) {
-    return (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    return continua_utf8(static_cast<unsigned char>(s[i]));
   };
   if (continua(n - 1) && continua(n - 2) && continua(n - 3)) return n;
   std::size_t taglio = n - 1;

@@ -11,6 +11,9 @@
 char minuscola(char c);
 std::string in_minuscolo(std::string_view s);
 
+// Whether byte b can only continue a UTF-8 sequence (10xxxxxx).
+inline bool continua_utf8(unsigned char b) { return (b & 0xC0) == 0x80; }
+
 // Length of the well-formed UTF-8 sequence that starts at p (1 to 4), or 0
 // when the bytes there are not one (overlong, surrogate, cut short...).
 std::size_t sequenza_utf8(const unsigned char* p, std::size_t disponibili);
