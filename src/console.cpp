@@ -7,33 +7,48 @@
 #include <cstdio>
 
 #include "console_interna.h"
+#include "tasto.h"
 #include "testo.h"
 
 namespace {
 
-// Bytes read from standard input and not used yet; key reads and line reads
-// share them, so nothing typed ahead is lost between the two.
-std::string in_attesa;
-std::size_t consumati = 0;
-// Set once a read has met the end of input: every later read meets it too,
-// so a terminal's end of input after a last line is not forgotten.
-bool fine_input = false;
+// The input not used yet, in one place: bytes read from standard input,
+// shared by key and line reads so that nothing typed ahead is lost
+// between the two, and whether the input has ended (every later read meets
+// its end then, so a terminal's end of input after a last line is not
+// forgotten) or the terminal went away.
+struct CodaIngresso {
+  std::string in_attesa;
+  std::size_t consumati = 0;
+  bool finito = false;
+  bool perso = false;
+
+  std::string_view resto() const {
+    return std::string_view(in_attesa).substr(consumati);
+  }
+  bool vuota() const { return consumati == in_attesa.size(); }
+};
+CodaIngresso coda;
 
 // How long a key read waits for the rest of a key that came in part: a
-// terminal sends a key's bytes together, so only a lone ESC waits this.
-constexpr int kAttesaSeguitoMs = 100;
+// lone ESC does nothing anywhere, so the wait costs nothing, and a slow
+// link may space a key's bytes this far apart.
+constexpr int kAttesaSeguitoMs = 500;
 
-// Reads more input into in_attesa; false at its end, or when `attesa_ms`
+// Reads more input into the queue; false at its end, or when `attesa_ms`
 // (if not negative) passed with nothing new.
 bool riempi(bool per_tasto, int attesa_ms = -1) {
   std::fflush(stdout);
-  if (fine_input) return false;
+  if (coda.finito) return false;
   std::string dati;
   // A console read may give nothing (half a character held back): again.
   while (dati.empty()) {
     switch (leggi_ingresso(dati, per_tasto, attesa_ms)) {
+      case Ingresso::persa:
+        coda.perso = true;
+        [[fallthrough]];
       case Ingresso::fine:
-        fine_input = true;
+        coda.finito = true;
         return false;
       case Ingresso::niente:
         return false;
@@ -41,108 +56,86 @@ bool riempi(bool per_tasto, int attesa_ms = -1) {
         break;
     }
   }
-  in_attesa.erase(0, consumati);
-  consumati = 0;
-  in_attesa += dati;
+  coda.in_attesa.erase(0, coda.consumati);
+  coda.consumati = 0;
+  coda.in_attesa += dati;
   return true;
 }
 
-// A UTF-8 character as one key; a byte that starts none is a key alone.
-std::size_t misura_utf8(const unsigned char* p, std::size_t n, bool completo) {
-  if (std::size_t lunghezza = sequenza_utf8(p, n)) return lunghezza;
-  const std::size_t attesa = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
-  const bool troncata =
-      n < attesa && std::all_of(p + 1, p + n, continua_utf8);
-  return troncata && !completo ? 0 : 1;
-}
-
-// A CSI (ESC [) or SS3 (ESC O) sequence whose introducer ends at `i`:
-// parameter and intermediate bytes, then a final byte. A byte that may
-// not be in it ends it before that byte.
-std::size_t misura_sequenza(const unsigned char* p, std::size_t n,
-                            std::size_t i, bool completo) {
-  // The Linux console's F1 to F5: ESC [ [ and one letter.
-  if (p[i - 1] == '[' && i < n && p[i] == '[') {
-    if (i + 1 < n) return i + 2;
-    return completo ? n : 0;
+// The length of the first key in the queue, reading more while it may go
+// on: a short wait for the rest of a key, none for the rest of a paste.
+std::size_t misura_primo_tasto(Tasto& tasto) {
+  for (;;) {
+    if (std::size_t lunghezza = decodifica_tasto(coda.resto(), false, tasto))
+      return lunghezza;
+    if (riempi(true, kAttesaSeguitoMs)) continue;
+    if (coda.finito) break;
+    if (std::size_t lunghezza = decodifica_tasto(coda.resto(), true, tasto))
+      return lunghezza;
+    if (!riempi(true)) break;  // a paste not yet ended
   }
-  while (i < n && p[i] >= 0x20 && p[i] <= 0x3F) ++i;
-  if (i < n) return p[i] >= 0x40 && p[i] <= 0x7E ? i + 1 : i;
-  return completo ? n : 0;
+  // The input ended inside a key: a paste cut short is dropped.
+  const std::size_t lunghezza = decodifica_tasto(coda.resto(), true, tasto);
+  if (lunghezza == 0) throw FineInput{};
+  return lunghezza;
 }
 
 }  // namespace
 
-std::size_t misura_tasto(std::string_view byte, bool completo) {
-  const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
-  const std::size_t n = byte.size();
-  if (n == 0) return 0;
-  if (p[0] >= 0xC2 && p[0] <= 0xF4) return misura_utf8(p, n, completo);
-  if (p[0] != 0x1b) return 1;
-  // A lone ESC is told from the start of a sequence only by the wait.
-  if (n == 1) return completo ? 1 : 0;
-  std::size_t introduttore = 1;
-  if (p[1] == 0x1b) {
-    // ESC and a cursor or function key (Alt with it), or two ESC keys.
-    if (n == 2) return completo ? 1 : 0;
-    if (p[2] != '[' && p[2] != 'O') return 1;
-    introduttore = 2;
-  }
-  if (p[introduttore] == '[' || p[introduttore] == 'O')
-    return misura_sequenza(p, n, introduttore + 1, completo);
-  // ESC and one key: Alt with that key.
-  if (p[1] >= 0xC2 && p[1] <= 0xF4) {
-    std::size_t carattere = misura_utf8(p + 1, n - 1, completo);
-    return carattere ? 1 + carattere : 0;
-  }
-  return 2;
-}
+void segna_fine_input() { coda.finito = true; }
 
-void segna_fine_input() { fine_input = true; }
-
-std::string leggi_tasto_intero() {
+Tasto leggi_tasto_intero(std::string* byte) {
   std::fflush(stdout);
-  if (consumati == in_attesa.size() && !riempi(true)) throw FineInput{};
+  if (coda.vuota() && !riempi(true)) throw FineInput{};
+  Tasto tasto;
   std::size_t lunghezza = 1;
   if (tasti_in_sequenze()) {
-    for (;;) {
-      std::string_view resto = std::string_view(in_attesa).substr(consumati);
-      if ((lunghezza = misura_tasto(resto, false)) != 0) break;
-      if (!riempi(true, kAttesaSeguitoMs)) {
-        lunghezza = misura_tasto(
-            std::string_view(in_attesa).substr(consumati), true);
-        break;
-      }
-    }
+    lunghezza = misura_primo_tasto(tasto);
+  } else {
+    tasto.tipo = TipoTasto::carattere;
+    tasto.testo = coda.resto().substr(0, 1);
   }
-  std::string tasto = in_attesa.substr(consumati, lunghezza);
-  consumati += lunghezza;
+  if (byte) byte->assign(coda.resto().substr(0, lunghezza));
+  coda.consumati += lunghezza;
   return tasto;
 }
 
-char leggi_tasto() { return leggi_tasto_intero()[0]; }
+// A key at the menu, a question or the pause: a paste and what is no key
+// press (a mouse report) are passed over whole.
+char leggi_tasto() {
+  for (;;) {
+    std::string byte;
+    const Tasto tasto = leggi_tasto_intero(&byte);
+    if (tasto.tipo != TipoTasto::incolla && tasto.tipo != TipoTasto::niente)
+      return byte[0];
+  }
+}
 
 std::string leggi_riga() {
   if (auto modificata = leggi_riga_modificabile()) return *modificata;
   std::string riga;
   bool letto_qualcosa = false;
   for (;;) {
-    if (consumati == in_attesa.size() && !riempi(false)) {
-      if (!letto_qualcosa) throw FineInput{};
-      return riga;  // a last line without its line end
+    if (coda.vuota() && !riempi(false)) {
+      if (!letto_qualcosa || coda.perso) throw FineInput{};
+      break;  // a last line without its line end
     }
     letto_qualcosa = true;
-    std::size_t a_capo = in_attesa.find('\n', consumati);
+    std::size_t a_capo = coda.in_attesa.find('\n', coda.consumati);
     if (a_capo == std::string::npos) {
-      riga.append(in_attesa, consumati, std::string::npos);
-      consumati = in_attesa.size();
+      riga += coda.resto();
+      coda.consumati = coda.in_attesa.size();
       continue;
     }
-    riga.append(in_attesa, consumati, a_capo - consumati);
-    consumati = a_capo + 1;
+    riga += coda.resto().substr(0, a_capo - coda.consumati);
+    coda.consumati = a_capo + 1;
     if (!riga.empty() && riga.back() == '\r') riga.pop_back();
-    return riga;
+    break;
   }
+  // Typed at a terminal in its own line mode, the line may hold what the
+  // editor would never have taken: cursor keys' sequences, control
+  // characters. Piped input is taken as it is.
+  return tasti_in_sequenze() ? solo_stampabile(riga) : riga;
 }
 
 void pausa() {

@@ -1,16 +1,76 @@
-// What the POSIX console (console_posix.cpp) gives its line editor
-// (editor_riga_posix.cpp): the terminal's modes for a read, and where the
-// output stands on the screen.
+// The POSIX terminal's one owner: its modes, the events its signals bring,
+// the row the output stands on, the status line and the lines typed in
+// this run, in one struct that the console's POSIX files share:
+//   terminale_posix.cpp       the modes and the signals;
+//   schermo_posix.cpp         what is written, and the row it leaves;
+//   riga_di_stato_posix.cpp   the status line;
+//   lettura_posix.cpp         reading, woken by resizes and continues;
+//   editor_riga_posix.cpp     the line editor's driver;
+//   visualizzatore_posix.cpp  the viewer's start.
 #pragma once
 
+#include <signal.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The terminal's modes: as found at start (the user's, and a line read's
-// when the program has no editor), quiet (the same without echo, while the
-// program works: keys typed ahead wait unseen for the next read) and raw
-// (keys one by one, unechoed, while a read takes them).
+// when the program has no editor), quiet (without echo, while the program
+// works: keys typed ahead wait unseen for the next read) and raw (keys one
+// by one, unechoed, while a read takes them).
 enum class ModoTerminale { originale, quieto, grezzo };
+
+// What woke a read besides input: the window's new size, or the program
+// continued after a stop.
+struct Risveglio {
+  bool ridimensionato = false;
+  bool ripreso = false;
+};
+
+struct Terminale {
+  // --- The modes (signal handlers read these) ---
+  struct termios modi_originali {};
+  // Standard input is a terminal whose modes the program takes.
+  volatile sig_atomic_t in = 0;
+  volatile sig_atomic_t modo = static_cast<int>(ModoTerminale::originale);
+  // Standard output is a terminal that takes control sequences (TERM set,
+  // and not "dumb"): the clear-screen and the status line are for it, and
+  // with `in` the editor and bracketed paste.
+  bool capace = false;
+  // Bracketed paste is on (while the program's own modes are).
+  volatile sig_atomic_t incolla_acceso = 0;
+
+  // --- Events: set by the handlers of SIGWINCH and SIGCONT, which also
+  // write a byte to `sveglia`, so that a read waiting on it wakes ---
+  int sveglia[2] = {-1, -1};
+  volatile sig_atomic_t ridimensionato = 0;
+  volatile sig_atomic_t ripreso = 0;
+  // Who a wake-up goes to while a read waits: the line editor, or else
+  // the row the output stands on, drawn again after a continue.
+  std::function<void(Risveglio)> al_risveglio;
+
+  // --- The screen ---
+  // What the program wrote on the row the output stands on, from its
+  // start (at most a row's worth of program text: the prompts are short).
+  std::string riga_corrente;
+
+  // --- The status line (Ctrl-Z's and the fatal signals' handlers take it
+  // away with the bytes made ready here) ---
+  volatile sig_atomic_t stato_mostrato = 0;
+  char cancella_stato[32] = {};
+  std::size_t cancella_stato_lunghezza = 0;
+
+  // --- The lines typed in this run, oldest first, for Up and Down ---
+  std::vector<std::string> storia;
+};
+
+extern Terminale tty;
+
+// --- terminale_posix.cpp ---
 
 // The mode a read wants, for as long as it lives; the mode before comes
 // back when it ends, so nested ones change nothing.
@@ -25,22 +85,38 @@ class ModoPerLettura {
   ModoTerminale precedente_;
 };
 
-// True when standard input and output are both a terminal that takes
-// control sequences: the line editor can draw there.
-bool editor_possibile();
+// Blocks the signals whose handlers write to the terminal (Ctrl-Z, the
+// fatal ones, resize, continue) for as long as it lives, so that what is
+// drawn meanwhile is drawn whole before any of them runs.
+class SegnaliRimandati {
+ public:
+  SegnaliRimandati();
+  ~SegnaliRimandati();
+  SegnaliRimandati(const SegnaliRimandati&) = delete;
+  SegnaliRimandati& operator=(const SegnaliRimandati&) = delete;
+
+ private:
+  sigset_t prima_;
+  bool rimandati_;
+};
+
+// Writes all of `dati` to standard output with write(2), unbuffered; safe
+// in a signal handler. What cannot be written is given up on.
+void scrivi_al_terminale(const char* dati, std::size_t n);
+
+// The events the handlers set since the last call, taken and cleared.
+Risveglio prendi_risveglio();
+
+// --- schermo_posix.cpp ---
 
 // The columns of the terminal on standard output now (80 when it does not
 // tell).
 int colonne_terminale();
 
-// The column at which the program's output stands now, counted from what
-// was written (tabs to every eighth column, one column per character).
-int colonna_uscita();
+// The column after `testo` written from a row's start, in a window
+// `colonne` wide: tabs to every eighth column but never past the last one,
+// each character the columns the terminal gives it.
+int colonna_dopo(std::string_view testo, int colonne);
 
-// The column after writing `testo` from `colonna`; escape sequences take
-// no column.
-int colonna_dopo(std::string_view testo, int colonna);
-
-// ESC [ `numero` `finale`: the cursor moved `numero` rows up (A), down (B)
-// or columns right (C).
+// ESC [ `numero` `finale`.
 std::string sequenza_csi(int numero, char finale);

@@ -300,6 +300,12 @@ std::string Sessione::schermo() const {
     if (ricevuto_[i] == '\r' && i + 1 < ricevuto_.size() &&
         ricevuto_[i + 1] == '\n')
       continue;
+    // Bracketed paste turned on and off: a mode, not text on the screen.
+    const std::string_view resto = std::string_view(ricevuto_).substr(i);
+    if (resto.starts_with(INCOLLA_ACCESO) || resto.starts_with(INCOLLA_SPENTO)) {
+      i += INCOLLA_ACCESO.size() - 1;
+      continue;
+    }
     testo += ricevuto_[i];
   }
   return testo;

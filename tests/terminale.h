@@ -25,6 +25,11 @@ namespace terminale {
 class Figlio;
 using Millisecondi = std::chrono::milliseconds;
 
+// Bracketed paste turned on and off, as the program writes it at a
+// terminal; Sessione::schermo() leaves them out.
+inline constexpr std::string_view INCOLLA_ACCESO = "\x1b[?2004h";
+inline constexpr std::string_view INCOLLA_SPENTO = "\x1b[?2004l";
+
 // Path of the built program under test: the one built beside the tests,
 // or the one RICERCA_PROVATO names (to see a new test fail on older code).
 const std::string& programma_ricerca();

@@ -1,57 +1,151 @@
-// The key read's grouping of a terminal's bytes into key presses.
+// The one decoder of a terminal's key bytes: how long a key is, what it
+// is, and the cleaning of pasted or line-mode text built on it.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-#include "console_interna.h"
+#include "tasto.h"
 
 namespace {
 
-struct CasoMisura {
+using T = TipoTasto;
+
+struct CasoTasto {
   std::string nome;
   std::string byte;
   std::size_t lunghezza;  // with more bytes possibly to come (0: wait)
   std::size_t completo;   // when nothing more comes
+  TipoTasto tipo;         // what the key is, once it has a length
+  std::string testo = {};
 };
-void PrintTo(const CasoMisura& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const CasoTasto& caso, std::ostream* os) { *os << caso.nome; }
 
-class MisuraTasto : public ::testing::TestWithParam<CasoMisura> {};
+class DecodificaTasto : public ::testing::TestWithParam<CasoTasto> {};
 
-TEST_P(MisuraTasto, TakesOneWholeKeyAndWaitsOnlyForAnUnfinishedOne) {
-  const CasoMisura& caso = GetParam();
-  EXPECT_EQ(misura_tasto(caso.byte, false), caso.lunghezza);
-  EXPECT_EQ(misura_tasto(caso.byte, true), caso.completo);
+TEST_P(DecodificaTasto, TakesOneWholeKeyAndTellsWhatItIs) {
+  const CasoTasto& caso = GetParam();
+  Tasto tasto;
+  EXPECT_EQ(decodifica_tasto(caso.byte, false, tasto), caso.lunghezza);
+  EXPECT_EQ(decodifica_tasto(caso.byte, true, tasto), caso.completo);
+  if (caso.completo == 0) return;  // nothing decoded yet
+  EXPECT_EQ(tasto.tipo, caso.tipo);
+  EXPECT_EQ(tasto.testo, caso.testo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Console, MisuraTasto,
+    Console, DecodificaTasto,
     ::testing::Values(
         // A letter acts at once, whatever follows it.
-        CasoMisura{"Letter", "e", 1, 1},
-        CasoMisura{"LetterThenMore", "ex\x1b", 1, 1},
-        CasoMisura{"LoneEscWaits", "\x1b", 0, 1},
-        CasoMisura{"CsiArrowThenLetter", "\x1b[Ax", 3, 3},
-        CasoMisura{"CsiWithParameters", "\x1b[1;5C", 6, 6},
-        CasoMisura{"CsiTilde", "\x1b[15~z", 5, 5},
-        CasoMisura{"CsiCutShortWaits", "\x1b[15", 0, 4},
-        CasoMisura{"CsiEndedByAControlByte", "\x1b[1\r", 3, 3},
-        CasoMisura{"Ss3", "\x1bOR", 3, 3},
-        CasoMisura{"Ss3WithParameter", "\x1bO2S", 4, 4},
-        CasoMisura{"LinuxConsoleF1", "\x1b[[A", 4, 4},
-        CasoMisura{"LinuxConsoleCutShortWaits", "\x1b[[", 0, 3},
-        CasoMisura{"AltLetter", "\x1bs", 2, 2},
-        CasoMisura{"AltAccentedLetter", "\x1b\xc3\xa8", 3, 3},
-        CasoMisura{"AltArrow", "\x1b\x1b[A", 4, 4},
-        CasoMisura{"TwoEscWait", "\x1b\x1b", 0, 1},
-        CasoMisura{"EscThenEscAndLetter", "\x1b\x1bx", 1, 1},
-        CasoMisura{"TwoByteCharacter", "\xc3\xa8x", 2, 2},
-        CasoMisura{"ThreeByteCharacter", "\xe2\x82\xac", 3, 3},
-        CasoMisura{"FourByteCharacter", "\xf0\x9f\x98\x80", 4, 4},
-        CasoMisura{"CharacterCutShortWaits", "\xe2\x82", 0, 1},
-        CasoMisura{"LeadByteThenALetter", "\xe8x", 1, 1},
-        CasoMisura{"StrayContinuationByte", "\x82", 1, 1},
-        CasoMisura{"ControlByte", "\x04", 1, 1}),
+        CasoTasto{"Letter", "e", 1, 1, T::carattere, "e"},
+        CasoTasto{"LetterThenMore", "ex\x1b", 1, 1, T::carattere, "e"},
+        CasoTasto{"LoneEscWaits", "\x1b", 0, 1, T::altro},
+        CasoTasto{"CsiArrowThenLetter", "\x1b[Ax", 3, 3, T::precedente},
+        CasoTasto{"CtrlRightIsRight", "\x1b[1;5C", 6, 6, T::destra},
+        CasoTasto{"CsiTilde", "\x1b[15~z", 5, 5, T::altro},
+        CasoTasto{"DeleteKey", "\x1b[3~", 4, 4, T::cancella},
+        CasoTasto{"HomeVt", "\x1b[1~", 4, 4, T::inizio},
+        CasoTasto{"EndRxvt", "\x1b[8~", 4, 4, T::fine},
+        CasoTasto{"HomeSs3", "\x1bOH", 3, 3, T::inizio},
+        CasoTasto{"CsiCutShortWaits", "\x1b[15", 0, 4, T::altro},
+        CasoTasto{"CsiEndedByAControlByte", "\x1b[1\r", 3, 3, T::altro},
+        CasoTasto{"Ss3", "\x1bOR", 3, 3, T::altro},
+        CasoTasto{"Ss3WithParameter", "\x1bO2S", 4, 4, T::altro},
+        CasoTasto{"LinuxConsoleF1", "\x1b[[A", 4, 4, T::altro},
+        CasoTasto{"LinuxConsoleCutShortWaits", "\x1b[[", 0, 3, T::altro},
+        CasoTasto{"AltLetter", "\x1bs", 2, 2, T::altro},
+        CasoTasto{"AltAccentedLetter", "\x1b\xc3\xa8", 3, 3, T::altro},
+        CasoTasto{"AltArrow", "\x1b\x1b[A", 4, 4, T::altro},
+        CasoTasto{"TwoEscWait", "\x1b\x1b", 0, 1, T::altro},
+        CasoTasto{"EscThenEscAndLetter", "\x1b\x1bx", 1, 1, T::altro},
+        CasoTasto{"TwoByteCharacter", "\xc3\xa8x", 2, 2, T::carattere,
+                  "\xc3\xa8"},
+        CasoTasto{"ThreeByteCharacter", "\xe2\x82\xac", 3, 3, T::carattere,
+                  "\xe2\x82\xac"},
+        CasoTasto{"FourByteCharacter", "\xf0\x9f\x98\x80", 4, 4, T::carattere,
+                  "\xf0\x9f\x98\x80"},
+        CasoTasto{"CharacterCutShortWaits", "\xe2\x82", 0, 1, T::altro},
+        CasoTasto{"LeadByteThenALetter", "\xe8x", 1, 1, T::altro},
+        CasoTasto{"StrayContinuationByte", "\x82", 1, 1, T::altro},
+        CasoTasto{"C1ControlAsUtf8", "\xc2\x9b", 2, 2, T::altro},
+        CasoTasto{"NextLineAsUtf8", "\xc2\x85", 2, 2, T::altro},
+        CasoTasto{"NoBreakSpaceIsText", "\xc2\xa0", 2, 2, T::carattere,
+                  "\xc2\xa0"},
+        CasoTasto{"Enter", "\r", 1, 1, T::invio},
+        CasoTasto{"LineFeed", "\n", 1, 1, T::invio},
+        CasoTasto{"Backspace", "\x7f", 1, 1, T::indietro},
+        CasoTasto{"CtrlH", "\x08", 1, 1, T::indietro},
+        CasoTasto{"CtrlU", "\x15", 1, 1, T::svuota},
+        CasoTasto{"CtrlA", "\x01", 1, 1, T::inizio},
+        CasoTasto{"CtrlE", "\x05", 1, 1, T::fine},
+        CasoTasto{"CtrlD", "\x04", 1, 1, T::ctrl_d},
+        CasoTasto{"Tab", "\t", 1, 1, T::altro},
+        CasoTasto{"ControlByte", "\x07", 1, 1, T::altro},
+        // The X10 mouse report's three bytes are its own, not keys.
+        CasoTasto{"X10Mouse", "\x1b[M !!e", 6, 6, T::niente},
+        CasoTasto{"X10MouseCutShortWaits", "\x1b[M !", 0, 5, T::niente},
+        CasoTasto{"SgrMouse", "\x1b[<0;12;5Me", 10, 10, T::niente},
+        CasoTasto{"FocusIn", "\x1b[I", 3, 3, T::niente},
+        CasoTasto{"OscWithBel", "\x1b]0;titolo\x07x", 11, 11, T::niente},
+        CasoTasto{"OscWithSt", "\x1b]2;t\x1b\\x", 7, 7, T::niente},
+        CasoTasto{"OscCutShortWaits", "\x1b]0;tit", 0, 2, T::altro},
+        CasoTasto{"Paste", "\x1b[200~uno\r\ndue\tre\n\x1b[201~x", 22, 22,
+                  T::incolla, "uno due re"},
+        CasoTasto{"PasteWaitsForItsEnd", "\x1b[200~abc", 0, 0, T::incolla},
+        CasoTasto{"PasteStartCutShortWaits", "\x1b[20", 0, 4, T::altro}),
+    [](const auto& info) { return info.param.nome; });
+
+struct CasoPulizia {
+  std::string nome;
+  std::string testo;
+  std::string pulito;
+};
+void PrintTo(const CasoPulizia& caso, std::ostream* os) { *os << caso.nome; }
+
+class SoloStampabile : public ::testing::TestWithParam<CasoPulizia> {};
+
+TEST_P(SoloStampabile, KeepsTheTextAndDropsWhatIsNotText) {
+  EXPECT_EQ(solo_stampabile(GetParam().testo), GetParam().pulito);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, SoloStampabile,
+    ::testing::Values(
+        CasoPulizia{"PlainText", "Ciao mondo è €", "Ciao mondo è €"},
+        CasoPulizia{"CursorKeysInLineMode", "\x1b[Dc\x1b[A", "c"},
+        CasoPulizia{"C0AndDel", "a\x01b\x7f" "c\td", "abcd"},
+        CasoPulizia{"C1AsUtf8", "a\xc2\x9b" "b\xc2\x85" "c", "abc"},
+        CasoPulizia{"OscText", "a\x1b]0;titolo\x07" "b", "ab"},
+        CasoPulizia{"InvalidUtf8", "a\xff\xe8" "b\xc0\xaf", "ab"},
+        CasoPulizia{"WideAndCombining", "日本 cafe\xcc\x81",
+                    "日本 cafe\xcc\x81"}),
+    [](const auto& info) { return info.param.nome; });
+
+struct CasoIncollato {
+  std::string nome;
+  std::string incollato;
+  std::string riga;
+};
+void PrintTo(const CasoIncollato& caso, std::ostream* os) { *os << caso.nome; }
+
+class TestoIncollato : public ::testing::TestWithParam<CasoIncollato> {};
+
+TEST_P(TestoIncollato, IsOneLine) {
+  EXPECT_EQ(testo_incollato(GetParam().incollato), GetParam().riga);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Console, TestoIncollato,
+    ::testing::Values(
+        CasoIncollato{"FinalLineEndDropped", "gatto\n", "gatto"},
+        CasoIncollato{"FinalCrLfDropped", "gatto\r\n", "gatto"},
+        CasoIncollato{"OnlyOneFinalLineEndDropped", "a\n\n", "a "},
+        CasoIncollato{"LineEndsAndTabsBecomeSpaces",
+                      "prima riga\nseconda\r\nterza\rquarta\tquinta",
+                      "prima riga seconda terza quarta quinta"},
+        CasoIncollato{"ControlsLeftOut", "uno\x1b[201~\x03\xc2\x9b" "due",
+                      "unodue"},
+        CasoIncollato{"Empty", "", ""}),
     [](const auto& info) { return info.param.nome; });
 
 }  // namespace

@@ -49,23 +49,23 @@ bool temporaneo_presente(const CartellaTemporanea& cartella) {
 }
 
 // What a terminal got between the echo of the search text and the counts:
-// the progress line drawn at the start of the line the cursor was on, each
-// redraw and the final erase going back to that start ("\r") and erasing
-// to the end of the screen ("\x1b[J"). Since the lines hold no line end
-// and fit the 80 columns, the screen is then as it would be without them.
-// Empty or a failure message.
+// the progress line drawn with the automatic margins off and the cursor
+// taken back to its start ("\r"), each redraw and the final erase
+// erasing from there to the end of the screen ("\r\x1b[J"). The screen is
+// then as it would be without it. Empty or a failure message.
 std::string controlla_avanzamento(std::string tratto) {
   const std::string torna = "\r\033[J";
-  const std::string riga = "\tRicerca in corso... ";
+  const std::string apri = "\033[?7l\tRicerca in corso... ";
+  const std::string chiudi = "%\033[?7h\r";
   if (!tratto.ends_with(torna)) return "it is not erased at the end";
   tratto = tratto.substr(0, tratto.size() - torna.size());
   int prima = -1;
   for (;;) {
     std::size_t fine = tratto.find(torna);
     std::string disegno = tratto.substr(0, fine);
-    if (!disegno.starts_with(riga) || !disegno.ends_with("%"))
+    if (!disegno.starts_with(apri) || !disegno.ends_with(chiudi))
       return "a line that is not a progress line: " + visibile(disegno);
-    int percento = std::stoi(disegno.substr(riga.size()));
+    int percento = std::stoi(disegno.substr(apri.size()));
     if (percento <= prima || percento > 100)
       return "a figure out of order: " + visibile(disegno);
     prima = percento;

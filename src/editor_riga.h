@@ -1,0 +1,63 @@
+// The line editor of a terminal, for the search text and the strings typed
+// at I, with no input or output of its own: given decoded keys and the
+// window's width, it says what to write to the terminal. Its driver
+// (editor_riga_posix.cpp) reads the keys and writes what it says.
+//
+// The line is shown on the row where the prompt left the cursor, after the
+// prompt's text, and never wraps: when it is longer than the room left,
+// the part around the cursor is shown, scrolled by half the room at a time
+// (as single-line editors do), so that the cursor and the text about it
+// are always on the screen and an edit writes at most one row. When the
+// prompt leaves less than half the row, the line goes on a row of its own
+// below it. Each character takes the columns the terminal gives it: two
+// for East Asian wide characters, none for combining marks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tasto.h"
+
+class EditorRiga {
+ public:
+  enum class Esito {
+    continua,     // keep on editing
+    invio,        // Enter: testo() is the line
+    ultima_riga,  // Ctrl-D twice after some text: the line, then the end
+    fine_input,   // Ctrl-D on an empty line
+  };
+
+  // `prima`: what the prompt wrote on the cursor's row, from its start
+  // (the tab before the line); `colonne`: the window's width; `storia`:
+  // the lines typed earlier in this run, oldest first, which Up and Down
+  // bring back and Enter adds to.
+  EditorRiga(std::string_view prima, int colonne,
+             std::vector<std::string>& storia);
+
+  // The line's first drawing (empty): nothing, or the move to a row of its
+  // own.
+  void inizia(std::string& uscita);
+  // One key; appends to `uscita` what shows its effect.
+  Esito tasto(const Tasto& tasto, std::string& uscita);
+  // The window is now `colonne` wide. A terminal that reflows its lines
+  // (tmux, VTE, kitty) may have wrapped the row; the line is drawn again,
+  // from the start of the prompt's row.
+  void ridimensiona(int colonne, std::string& uscita);
+  // After a stop and fg, with the cursor at the start of a row the shell
+  // left: the prompt's row and the line drawn again, the cursor where it
+  // was in the line.
+  void riprendi(std::string& uscita);
+
+  const std::string& testo() const { return testo_; }
+
+ private:
+  struct Impl;
+  std::string testo_;
+  // ... the rest of the state, as the implementation needs it.
+};
+
+// The columns a terminal gives one UTF-8 character: 2 for East Asian wide
+// characters and most emoji, 0 for combining marks, 1 otherwise.
+int larghezza_carattere(std::string_view carattere);

@@ -1,0 +1,90 @@
+// The status line of a POSIX terminal. It is drawn with the terminal's
+// automatic margins off, so that no terminal ever wraps it whatever width
+// it has by the time it gets the bytes, and the cursor is left at the
+// line's start: a terminal that reflows its rows when the window narrows
+// keeps that cell on its row, so going back to it and erasing to the end
+// of the screen takes the line away however it was rewrapped, and nothing
+// above it.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console.h"
+#include "editor_riga.h"
+#include "terminale_posix.h"
+#include "testo.h"
+
+namespace {
+
+// Where the line starts, as a column of the row the output stands on.
+int inizio_stato = 0;
+
+// The longest start of `testo` that, written from column `inizio`, ends
+// before column `limite`.
+std::string_view fino_a_colonna(std::string_view testo, int inizio,
+                                int limite) {
+  const auto* p = reinterpret_cast<const unsigned char*>(testo.data());
+  std::size_t fine = 0;
+  int colonna = inizio;
+  while (fine < testo.size()) {
+    std::size_t lunghezza = sequenza_utf8(p + fine, testo.size() - fine);
+    if (lunghezza == 0) lunghezza = 1;
+    colonna = testo[fine] == '\t'
+                  ? (colonna / 8 + 1) * 8
+                  : colonna + larghezza_carattere(testo.substr(fine, lunghezza));
+    if (colonna > limite) break;
+    fine += lunghezza;
+  }
+  return testo.substr(0, fine);
+}
+
+// Back to the line's start: the start of the row, then right.
+std::string al_inizio() {
+  std::string sequenza = "\r";
+  if (inizio_stato > 0) sequenza += sequenza_csi(inizio_stato, 'C');
+  return sequenza;
+}
+
+// Makes ready what takes the line away, for the signal handlers too.
+void prepara_cancellazione() {
+  const std::string cancella = al_inizio() + "\x1b[J";
+  tty.cancella_stato_lunghezza =
+      std::min(cancella.size(), sizeof tty.cancella_stato);
+  std::memcpy(tty.cancella_stato, cancella.data(),
+              tty.cancella_stato_lunghezza);
+}
+
+}  // namespace
+
+bool riga_di_stato_possibile(int colonne) {
+  return tty.capace && colonne <= colonne_terminale();
+}
+
+void mostra_riga_di_stato(std::string_view testo) {
+  SegnaliRimandati rimandati;
+  std::string uscita;
+  if (tty.stato_mostrato) {
+    uscita.assign(tty.cancella_stato, tty.cancella_stato_lunghezza);
+  } else {
+    const int colonne = colonne_terminale();
+    inizio_stato = colonna_dopo(tty.riga_corrente, colonne);
+    prepara_cancellazione();
+  }
+  const int colonne = colonne_terminale();
+  uscita += "\x1b[?7l";
+  uscita += fino_a_colonna(testo, inizio_stato, colonne - 1);
+  uscita += "\x1b[?7h";
+  uscita += al_inizio();
+  std::fwrite(uscita.data(), 1, uscita.size(), stdout);
+  std::fflush(stdout);
+  tty.stato_mostrato = 1;
+}
+
+void togli_riga_di_stato() {
+  SegnaliRimandati rimandati;
+  if (!tty.stato_mostrato) return;
+  tty.stato_mostrato = 0;
+  std::fwrite(tty.cancella_stato, 1, tty.cancella_stato_lunghezza, stdout);
+  std::fflush(stdout);
+}

@@ -1,0 +1,218 @@
+// The one decoder of a terminal's key bytes.
+#include "tasto.h"
+
+#include <algorithm>
+
+#include "testo.h"
+
+namespace {
+
+constexpr unsigned char kEsc = 0x1b;
+constexpr std::string_view kInizioIncolla = "\x1b[200~";
+constexpr std::string_view kFineIncolla = "\x1b[201~";
+
+bool c1(const unsigned char* p, std::size_t lunghezza) {
+  return lunghezza == 2 && p[0] == 0xC2 && p[1] < 0xA0;
+}
+
+// A UTF-8 character: 0 when it may still go on, else its length (1 for a
+// byte that starts none).
+std::size_t misura_utf8(const unsigned char* p, std::size_t n, bool completo) {
+  if (std::size_t lunghezza = sequenza_utf8(p, n)) return lunghezza;
+  const std::size_t attesa = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
+  const bool troncata =
+      p[0] >= 0xC2 && p[0] <= 0xF4 && n < attesa &&
+      std::all_of(p + 1, p + n, continua_utf8);
+  return troncata && !completo ? 0 : 1;
+}
+
+// The number that opens a sequence's parameters (ESC [ 3 ~ is 3).
+int primo_parametro(std::string_view parametri) {
+  int numero = 0;
+  for (char c : parametri) {
+    if (c < '0' || c > '9') break;
+    numero = std::min(numero * 10 + (c - '0'), 100000);
+  }
+  return numero;
+}
+
+// What a CSI or SS3 sequence is, from its parameters and final byte.
+TipoTasto tipo_sequenza(char introduttore, std::string_view parametri,
+                        char finale) {
+  // Mouse reports (SGR: ESC [ < ...) and focus events are no key press.
+  if (introduttore == '[' && !parametri.empty() && parametri[0] == '<')
+    return TipoTasto::niente;
+  if (introduttore == '[' && parametri.empty() &&
+      (finale == 'I' || finale == 'O'))
+    return TipoTasto::niente;
+  switch (finale) {
+    case 'A': return TipoTasto::precedente;
+    case 'B': return TipoTasto::seguente;
+    case 'C': return TipoTasto::destra;
+    case 'D': return TipoTasto::sinistra;
+    case 'H': return TipoTasto::inizio;
+    case 'F': return TipoTasto::fine;
+    case '~':
+      if (introduttore != '[') break;
+      switch (primo_parametro(parametri)) {
+        case 1: case 7: return TipoTasto::inizio;
+        case 4: case 8: return TipoTasto::fine;
+        case 3: return TipoTasto::cancella;
+      }
+  }
+  return TipoTasto::altro;
+}
+
+// A CSI (ESC [) or SS3 (ESC O) sequence whose introducer is p[i - 1]:
+// parameter and intermediate bytes, then a final byte. A byte that may not
+// be in it ends it before that byte.
+std::size_t sequenza(const unsigned char* p, std::size_t n, std::size_t i,
+                     bool completo, Tasto& tasto) {
+  const std::size_t inizio = i;
+  const char introduttore = static_cast<char>(p[i - 1]);
+  tasto.tipo = TipoTasto::altro;
+  if (introduttore == '[' && i < n && p[i] == '[') {
+    // The Linux console's F1 to F5: ESC [ [ and one letter.
+    if (i + 1 < n) return i + 2;
+    return completo ? n : 0;
+  }
+  if (introduttore == '[' && i < n && p[i] == 'M') {
+    // An X10 mouse report: ESC [ M and three bytes of its own.
+    tasto.tipo = TipoTasto::niente;
+    if (i + 4 <= n) return i + 4;
+    return completo ? n : 0;
+  }
+  while (i < n && p[i] >= 0x20 && p[i] <= 0x3F) ++i;
+  if (i == n) return completo ? n : 0;
+  if (p[i] < 0x40 || p[i] > 0x7E) return i;
+  const std::string_view parametri(reinterpret_cast<const char*>(p) + inizio,
+                                   i - inizio);
+  tasto.tipo = tipo_sequenza(introduttore, parametri, static_cast<char>(p[i]));
+  return i + 1;
+}
+
+// A string the terminal sends (OSC, DCS, APC, PM, SOS: ESC and one of
+// ] P _ ^ X), ended by BEL or ST (ESC \). Without its end, and nothing
+// more coming, it was Alt with that key.
+std::size_t stringa_di_controllo(const unsigned char* p, std::size_t n,
+                                 bool completo, Tasto& tasto) {
+  for (std::size_t i = 2; i < n; ++i) {
+    if (p[i] == 0x07) {
+      tasto.tipo = TipoTasto::niente;
+      return i + 1;
+    }
+    if (p[i] == kEsc && i + 1 < n && p[i + 1] == '\\') {
+      tasto.tipo = TipoTasto::niente;
+      return i + 2;
+    }
+  }
+  if (!completo) return 0;
+  tasto.tipo = TipoTasto::altro;
+  return 2;
+}
+
+// A bracketed paste, from its opening sequence to its closing one.
+std::size_t incollato(std::string_view byte, Tasto& tasto) {
+  const std::size_t fine = byte.find(kFineIncolla, kInizioIncolla.size());
+  if (fine == std::string_view::npos) return 0;
+  tasto.tipo = TipoTasto::incolla;
+  tasto.testo = testo_incollato(
+      byte.substr(kInizioIncolla.size(), fine - kInizioIncolla.size()));
+  return fine + kFineIncolla.size();
+}
+
+TipoTasto tipo_controllo(unsigned char c) {
+  switch (c) {
+    case '\r': case '\n': return TipoTasto::invio;
+    case 0x7f: case 0x08: return TipoTasto::indietro;
+    case 0x15: return TipoTasto::svuota;
+    case 0x04: return TipoTasto::ctrl_d;
+    case 0x01: return TipoTasto::inizio;
+    case 0x05: return TipoTasto::fine;
+    default: return TipoTasto::altro;
+  }
+}
+
+// A key that starts with ESC.
+std::size_t da_escape(std::string_view byte, bool completo, Tasto& tasto) {
+  const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
+  const std::size_t n = byte.size();
+  tasto.tipo = TipoTasto::altro;
+  // A lone ESC is told from the start of a sequence only by the wait.
+  if (n == 1) return completo ? 1 : 0;
+  if (byte.starts_with(kInizioIncolla)) return incollato(byte, tasto);
+  if (kInizioIncolla.starts_with(byte) && !completo) return 0;
+  switch (p[1]) {
+    case '[': case 'O': return sequenza(p, n, 2, completo, tasto);
+    case ']': case 'P': case '_': case '^': case 'X':
+      return stringa_di_controllo(p, n, completo, tasto);
+    case kEsc: {
+      // ESC and a cursor or function key (Alt with it), or two ESC keys.
+      if (n == 2) return completo ? 1 : 0;
+      if (p[2] != '[' && p[2] != 'O') return 1;
+      Tasto interno;
+      const std::size_t lunghezza = sequenza(p, n, 3, completo, interno);
+      return lunghezza;
+    }
+  }
+  // ESC and one key: Alt with that key.
+  if (p[1] >= 0x80) {
+    const std::size_t carattere = misura_utf8(p + 1, n - 1, completo);
+    return carattere ? 1 + carattere : 0;
+  }
+  return 2;
+}
+
+}  // namespace
+
+std::size_t decodifica_tasto(std::string_view byte, bool completo,
+                             Tasto& tasto) {
+  tasto = Tasto{};
+  if (byte.empty()) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
+  if (p[0] == kEsc) return da_escape(byte, completo, tasto);
+  if (p[0] < 0x20 || p[0] == 0x7f) {
+    tasto.tipo = tipo_controllo(p[0]);
+    return 1;
+  }
+  const std::size_t lunghezza =
+      p[0] < 0x80 ? 1 : misura_utf8(p, byte.size(), completo);
+  if (lunghezza == 0) return 0;
+  const bool valido = p[0] < 0x80 || sequenza_utf8(p, lunghezza) == lunghezza;
+  if (valido && !c1(p, lunghezza)) {
+    tasto.tipo = TipoTasto::carattere;
+    tasto.testo.assign(byte.substr(0, lunghezza));
+  } else {
+    tasto.tipo = TipoTasto::altro;
+  }
+  return lunghezza;
+}
+
+std::string solo_stampabile(std::string_view testo) {
+  std::string pulito;
+  pulito.reserve(testo.size());
+  Tasto tasto;
+  while (!testo.empty()) {
+    std::size_t lunghezza = decodifica_tasto(testo, true, tasto);
+    if (lunghezza == 0) lunghezza = 1;  // a paste never ended: its ESC
+    if (tasto.tipo == TipoTasto::carattere) pulito += tasto.testo;
+    testo.remove_prefix(lunghezza);
+  }
+  return pulito;
+}
+
+std::string testo_incollato(std::string_view incollato) {
+  if (incollato.ends_with("\r\n"))
+    incollato.remove_suffix(2);
+  else if (incollato.ends_with('\n') || incollato.ends_with('\r'))
+    incollato.remove_suffix(1);
+  std::string riga;
+  riga.reserve(incollato.size());
+  for (std::size_t i = 0; i < incollato.size(); ++i) {
+    const char c = incollato[i];
+    if (c == '\r' && i + 1 < incollato.size() && incollato[i + 1] == '\n')
+      continue;  // CR LF: one space, for its LF
+    riga += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+  }
+  return solo_stampabile(riga);
+}

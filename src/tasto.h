@@ -1,0 +1,48 @@
+// A key press decoded once, into what it is, whatever bytes the terminal
+// sent for it: the key reads, the line editor and the cleaning of a line
+// typed in the terminal's own line mode all switch on this.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum class TipoTasto {
+  carattere,   // one printable character; `testo` holds its UTF-8
+  invio,       // Enter (CR or LF)
+  indietro,    // Backspace
+  cancella,    // Delete
+  sinistra,
+  destra,
+  inizio,      // Home, Ctrl-A
+  fine,        // End, Ctrl-E
+  precedente,  // Up
+  seguente,    // Down
+  svuota,      // Ctrl-U
+  ctrl_d,
+  incolla,     // a bracketed paste; `testo` holds it cleaned to one line
+  altro,       // a key the program has no use for: function keys, Alt
+               // with a key, Esc, control characters, invalid UTF-8
+  niente,      // no key press: a mouse report, a string the terminal sent
+};
+
+struct Tasto {
+  TipoTasto tipo = TipoTasto::niente;
+  std::string testo;
+};
+
+// Decodes the first key of `byte` into `tasto` and returns its length, or
+// 0 when the bytes there may still go on (a lone ESC, a sequence or a
+// character cut short). With `completo` nothing more is coming soon, and a
+// non-empty `byte` always gets a length, but for a paste whose end has not
+// come: a paste is waited for whole.
+std::size_t decodifica_tasto(std::string_view byte, bool completo,
+                             Tasto& tasto);
+
+// `testo` without what a line may not hold: C0 and C1 control characters,
+// DEL, escape sequences whole, and bytes that are not valid UTF-8.
+std::string solo_stampabile(std::string_view testo);
+
+// A paste's text as one line: its line ends (CR LF, CR, LF) and tabs become
+// spaces, but a final line end, which is dropped; then solo_stampabile.
+std::string testo_incollato(std::string_view incollato);

@@ -1,0 +1,228 @@
+// The terminal's modes and the signals that must give them back: set in one
+// place (imposta_modo), put back on every way out (the end, a fatal
+// signal, Ctrl-Z), taken up again on continue. Bracketed paste goes on and
+// off with the program's own modes.
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+#include "file.h"
+#include "terminale_posix.h"
+
+Terminale tty;
+
+namespace {
+
+constexpr int kOriginale = static_cast<int>(ModoTerminale::originale);
+constexpr int kQuieto = static_cast<int>(ModoTerminale::quieto);
+constexpr int kGrezzo = static_cast<int>(ModoTerminale::grezzo);
+
+constexpr char kIncollaAcceso[] = "\x1b[?2004h";
+constexpr char kIncollaSpento[] = "\x1b[?2004l";
+
+// The signals whose handlers write to the terminal or stop the program.
+constexpr int kSegnaliFatali[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+// Bracketed paste on with the program's modes, off with the user's; only
+// where the terminal takes control sequences. Safe in a signal handler.
+void segui_incolla(int modo) {
+  if (!tty.capace) return;
+  const bool acceso = modo != kOriginale;
+  if (acceso == static_cast<bool>(tty.incolla_acceso)) return;
+  tty.incolla_acceso = acceso;
+  if (acceso)
+    scrivi_al_terminale(kIncollaAcceso, sizeof kIncollaAcceso - 1);
+  else
+    scrivi_al_terminale(kIncollaSpento, sizeof kIncollaSpento - 1);
+}
+
+// The one place the terminal's modes are set; safe in a signal handler.
+bool imposta_modo(int modo) {
+  struct termios modi = tty.modi_originali;
+  // Where control sequences are not taken (TERM dumb or unset) the quiet
+  // mode keeps the echo: text typed ahead shows as it is typed, since it
+  // could not be shown later when it is read.
+  if (modo == kGrezzo || (modo == kQuieto && tty.capace))
+    modi.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  if (modo == kGrezzo) {
+    // Signal keys keep working, so Ctrl-C still interrupts.
+    modi.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    modi.c_cc[VMIN] = 1;
+    modi.c_cc[VTIME] = 0;
+  }
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &modi) != 0) return false;
+  segui_incolla(modo);
+  return true;
+}
+
+void passa_a(int modo) {
+  if (tty.in && modo != tty.modo && imposta_modo(modo)) tty.modo = modo;
+}
+
+void ripristina_terminale() {
+  if (tty.in) imposta_modo(kOriginale);
+}
+
+// At the end the user's modes come back for good: a SIGCONT then must not
+// take the program's own up again.
+void ripristina_alla_fine() { passa_a(kOriginale); }
+
+void togli_stato_dal_gestore() {
+  if (!tty.stato_mostrato) return;
+  tty.stato_mostrato = 0;
+  scrivi_al_terminale(tty.cancella_stato, tty.cancella_stato_lunghezza);
+}
+
+void sveglia_lettura() {
+  const char byte = 0;
+  // The pipe full means a wake-up is already waiting: nothing is lost.
+  [[maybe_unused]] ssize_t scritto = write(tty.sveglia[1], &byte, 1);
+}
+
+// A signal that ends the program: take the status line away, put the
+// terminal back, drop a half written report, then die of the same signal
+// so the shell sees 128 + n.
+void al_segnale_fatale(int segnale) {
+  int errno_salvato = errno;
+  rimuovi_temporaneo_dopo_segnale();
+  togli_stato_dal_gestore();
+  ripristina_terminale();
+  signal(segnale, SIG_DFL);
+  raise(segnale);  // blocked until this handler returns
+  errno = errno_salvato;
+}
+
+// Ctrl-Z: take the status line away (the shell writes its lines where it
+// was, and after fg it is drawn anew where the cursor then is) and give
+// the shell its terminal modes back before stopping...
+void al_sospendi(int) {
+  int errno_salvato = errno;
+  togli_stato_dal_gestore();
+  ripristina_terminale();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  errno = errno_salvato;
+}
+
+bool installa(int segnale, void (*gestore)(int)) {
+  struct sigaction azione;
+  std::memset(&azione, 0, sizeof azione);
+  azione.sa_handler = gestore;
+  sigemptyset(&azione.sa_mask);
+  azione.sa_flags = SA_RESTART;
+  return sigaction(segnale, &azione, nullptr) == 0;
+}
+
+// ...and take the program's mode up again when continued, and wake a read
+// that waits, so that it draws its row again.
+void al_riprendi(int) {
+  int errno_salvato = errno;
+  // Installed before, so it cannot fail now.
+  installa(SIGTSTP, al_sospendi);
+  if (tty.modo != kOriginale) imposta_modo(tty.modo);
+  tty.ripreso = 1;
+  sveglia_lettura();
+  errno = errno_salvato;
+}
+
+void al_ridimensionamento(int) {
+  int errno_salvato = errno;
+  tty.ridimensionato = 1;
+  sveglia_lettura();
+  errno = errno_salvato;
+}
+
+bool termine_capace() {
+  const char* termine = std::getenv("TERM");
+  return termine != nullptr && *termine != '\0' &&
+         std::strcmp(termine, "dumb") != 0;
+}
+
+// The pipe the resize and continue handlers wake a waiting read through;
+// both ends close on exec and never block.
+bool apri_sveglia() {
+  if (pipe(tty.sveglia) != 0) return false;
+  for (int fd : tty.sveglia) {
+    const int stato = fcntl(fd, F_GETFL);
+    if (stato < 0 || fcntl(fd, F_SETFL, stato | O_NONBLOCK) != 0 ||
+        fcntl(fd, F_SETFD, FD_CLOEXEC) != 0)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void scrivi_al_terminale(const char* dati, std::size_t n) {
+  while (n > 0) {
+    ssize_t scritti = write(STDOUT_FILENO, dati, n);
+    if (scritti < 0 && errno == EINTR) continue;
+    if (scritti <= 0) return;  // nothing more can be shown
+    dati += scritti;
+    n -= static_cast<std::size_t>(scritti);
+  }
+}
+
+Risveglio prendi_risveglio() {
+  char scarto[64];
+  while (read(tty.sveglia[0], scarto, sizeof scarto) > 0) {
+  }
+  Risveglio risveglio;
+  risveglio.ridimensionato = tty.ridimensionato;
+  risveglio.ripreso = tty.ripreso;
+  tty.ridimensionato = 0;
+  tty.ripreso = 0;
+  return risveglio;
+}
+
+ModoPerLettura::ModoPerLettura(ModoTerminale modo)
+    : precedente_(static_cast<ModoTerminale>(static_cast<int>(tty.modo))) {
+  passa_a(static_cast<int>(modo));
+}
+
+ModoPerLettura::~ModoPerLettura() { passa_a(static_cast<int>(precedente_)); }
+
+SegnaliRimandati::SegnaliRimandati() {
+  sigset_t segnali;
+  sigemptyset(&segnali);
+  for (int segnale : kSegnaliFatali) sigaddset(&segnali, segnale);
+  for (int segnale : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&segnali, segnale);
+  rimandati_ = pthread_sigmask(SIG_BLOCK, &segnali, &prima_) == 0;
+}
+
+SegnaliRimandati::~SegnaliRimandati() {
+  if (rimandati_) pthread_sigmask(SIG_SETMASK, &prima_, nullptr);
+}
+
+void avvia_console() {
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &tty.modi_originali) == 0)
+    tty.in = 1;
+  tty.capace = isatty(STDOUT_FILENO) && termine_capace();
+  for (int segnale : kSegnaliFatali) {
+    struct sigaction attuale;
+    // A signal the caller chose to ignore (nohup, background jobs) stays so.
+    if (sigaction(segnale, nullptr, &attuale) == 0 &&
+        attuale.sa_handler == SIG_IGN)
+      continue;
+    if (!installa(segnale, al_segnale_fatale))
+      std::perror("ricerca: sigaction");
+  }
+  // Without the handlers that give the terminal back on Ctrl-Z and at the
+  // end, the program leaves its modes alone, as a pipe would have it.
+  if (tty.in &&
+      (!apri_sveglia() || !installa(SIGTSTP, al_sospendi) ||
+       !installa(SIGCONT, al_riprendi) ||
+       !installa(SIGWINCH, al_ridimensionamento) ||
+       std::atexit(ripristina_alla_fine) != 0))
+    tty.in = 0;
+  passa_a(kQuieto);
+}
+
+bool tasti_in_sequenze() { return tty.in; }

@@ -1,0 +1,1 @@
+// tmux as a test harness: being written.
