@@ -42,6 +42,9 @@ std::optional<std::string> leggi_riga_modificabile() {
   if (!editor_possibile()) return std::nullopt;
   ModoPerLettura grezzo(ModoTerminale::grezzo);
   std::fflush(stdout);
+  // The width is measured now: a resize before matters no more (cleared
+  // first, so that one coming meanwhile is not lost).
+  tty.ridimensionato = 0;
   EditorRiga editor(tty.riga_corrente, colonne_terminale(), tty.storia);
   RisveglioAlEditor risveglio(editor);
   std::string uscita;

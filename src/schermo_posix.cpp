@@ -21,6 +21,9 @@ constexpr std::size_t kMassimoRiga = 4096;
 }  // namespace
 
 void scrivi(std::string_view testo) {
+  // What is written after a continue is written where the shell left the
+  // cursor: the row need not be drawn again for a stop before it.
+  tty.ripreso = 0;
   std::fwrite(testo.data(), 1, testo.size(), stdout);
   const std::size_t a_capo = testo.find_last_of("\r\n");
   if (a_capo != std::string_view::npos) {

@@ -111,11 +111,22 @@ void al_sospendi(int) {
   errno = errno_salvato;
 }
 
+// The signals the program handles, all blocked while any of their handlers
+// runs: one handler never runs inside another. A continue that came in the
+// middle of Ctrl-Z's handler would otherwise take the modes up and put its
+// handler back before Ctrl-Z's handler had left it at SIG_DFL, so that the
+// next Ctrl-Z stopped the program in its own modes.
+void segnali_gestiti(sigset_t& segnali) {
+  sigemptyset(&segnali);
+  for (int segnale : kSegnaliFatali) sigaddset(&segnali, segnale);
+  for (int segnale : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&segnali, segnale);
+}
+
 bool installa(int segnale, void (*gestore)(int)) {
   struct sigaction azione;
   std::memset(&azione, 0, sizeof azione);
   azione.sa_handler = gestore;
-  sigemptyset(&azione.sa_mask);
+  segnali_gestiti(azione.sa_mask);
   azione.sa_flags = SA_RESTART;
   return sigaction(segnale, &azione, nullptr) == 0;
 }
@@ -191,9 +202,7 @@ ModoPerLettura::~ModoPerLettura() { passa_a(static_cast<int>(precedente_)); }
 
 SegnaliRimandati::SegnaliRimandati() {
   sigset_t segnali;
-  sigemptyset(&segnali);
-  for (int segnale : kSegnaliFatali) sigaddset(&segnali, segnale);
-  for (int segnale : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&segnali, segnale);
+  segnali_gestiti(segnali);
   rimandati_ = pthread_sigmask(SIG_BLOCK, &segnali, &prima_) == 0;
 }
 

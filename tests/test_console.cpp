@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTasto{"OscWithBel", "\x1b]0;titolo\x07x", 11, 11, T::niente},
         CasoTasto{"OscWithSt", "\x1b]2;t\x1b\\x", 7, 7, T::niente},
         CasoTasto{"OscCutShortWaits", "\x1b]0;tit", 0, 2, T::altro},
-        CasoTasto{"Paste", "\x1b[200~uno\r\ndue\tre\n\x1b[201~x", 22, 22,
+        CasoTasto{"Paste", "\x1b[200~uno\r\ndue\tre\n\x1b[201~x", 24, 24,
                   T::incolla, "uno due re"},
         CasoTasto{"PasteWaitsForItsEnd", "\x1b[200~abc", 0, 0, T::incolla},
         CasoTasto{"PasteStartCutShortWaits", "\x1b[20", 0, 4, T::altro}),
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoPulizia{"PlainText", "Ciao mondo è €", "Ciao mondo è €"},
         CasoPulizia{"CursorKeysInLineMode", "\x1b[Dc\x1b[A", "c"},
-        CasoPulizia{"C0AndDel", "a\x01b\x7f" "c\td", "abcd"},
+        CasoPulizia{"C0AndDel", "a\x01" "b\x7f" "c\td", "abcd"},
         CasoPulizia{"C1AsUtf8", "a\xc2\x9b" "b\xc2\x85" "c", "abc"},
         CasoPulizia{"OscText", "a\x1b]0;titolo\x07" "b", "ab"},
         CasoPulizia{"InvalidUtf8", "a\xff\xe8" "b\xc0\xaf", "ab"},
