@@ -53,11 +53,45 @@ class EditorRiga {
   const std::string& testo() const { return testo_; }
 
  private:
-  struct Impl;
+  void prendi_riga(bool pulisci, std::string& uscita);
+  void inserisci(std::string_view testo);
+  void togli(std::size_t da, std::size_t a);
+  void richiama(std::size_t voce);
+  void chiudi(std::string& uscita);
+  void aggiusta_vista();
+  std::vector<std::string> celle() const;
+  void aggiorna(std::string& uscita);
+  void vai_alla_colonna(int colonna, std::string& uscita);
+
+  std::string prima_;
+  int colonne_;
+  std::vector<std::string>& storia_;
+  std::vector<std::string> voci_;  // the history, edits kept, and this line
+  std::size_t voce_;               // the one shown, in voci_
   std::string testo_;
-  // ... the rest of the state, as the implementation needs it.
+  // A byte of testo_: never between a character and its combining marks.
+  std::size_t cursore_ = 0;
+  std::size_t vista_ = 0;  // the byte of testo_ shown first
+  bool ctrl_d_prima_ = false;
+
+  // The screen as the editor left it.
+  bool riga_propria_ = false;   // the line is on the row after the prompt's
+  int inizio_ = 0;              // the column the line starts at
+  int estensione_prima_ = 0;    // the columns prima's characters reach
+  std::vector<std::string> mostrate_;  // the cells from inizio_ on, each
+                                       // character with its marks; "" for
+                                       // a wide character's second cell
+  int colonna_ = 0;             // the terminal's cursor
+  bool a_capo_in_attesa_ = false;  // the last column written: the next
+                                   // character would wrap
 };
 
 // The columns a terminal gives one UTF-8 character: 2 for East Asian wide
 // characters and most emoji, 0 for combining marks, 1 otherwise.
 int larghezza_carattere(std::string_view carattere);
+
+// The column where writing `testo` from a row's start leaves the cursor, in
+// a window `colonne` wide: tabs to every eighth column but never past the
+// last one, each character as wide as larghezza_carattere says, wrapping
+// as terminals wrap.
+int colonna_dopo(std::string_view testo, int colonne);

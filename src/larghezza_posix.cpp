@@ -32,7 +32,8 @@ locale_t locale_utf8() {
 char32_t punto_di_codice(const unsigned char* p, std::size_t lunghezza) {
   static constexpr unsigned char kMaschera[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
   char32_t punto = p[0] & kMaschera[lunghezza];
-  for (std::size_t i = 1; i < lunghezza; ++i) punto = (punto << 6) | (p[i] & 0x3F);
+  for (std::size_t i = 1; i < lunghezza; ++i)
+    punto = (punto << 6) | (p[i] & 0x3F);
   return punto;
 }
 

@@ -8,9 +8,7 @@
 #include <string>
 
 #include "console.h"
-#include "editor_riga.h"
 #include "terminale_posix.h"
-#include "testo.h"
 
 namespace {
 
@@ -46,24 +44,6 @@ int colonne_terminale() {
       dimensioni.ws_col == 0)
     return 80;
   return dimensioni.ws_col;
-}
-
-int colonna_dopo(std::string_view testo, int colonne) {
-  const auto* p = reinterpret_cast<const unsigned char*>(testo.data());
-  int colonna = 0;
-  for (std::size_t i = 0; i < testo.size();) {
-    std::size_t lunghezza = sequenza_utf8(p + i, testo.size() - i);
-    if (lunghezza == 0) lunghezza = 1;
-    if (testo[i] == '\t') {
-      colonna = std::min((colonna / 8 + 1) * 8, colonne - 1);
-    } else {
-      colonna += larghezza_carattere(testo.substr(i, lunghezza));
-      // Past the last column the row wraps: the rest is on the next row.
-      if (colonna >= colonne) colonna %= colonne;
-    }
-    i += lunghezza;
-  }
-  return colonna;
 }
 
 std::string sequenza_csi(int numero, char finale) {

@@ -113,10 +113,5 @@ Risveglio prendi_risveglio();
 // tell).
 int colonne_terminale();
 
-// The column after `testo` written from a row's start, in a window
-// `colonne` wide: tabs to every eighth column but never past the last one,
-// each character the columns the terminal gives it.
-int colonna_dopo(std::string_view testo, int colonne);
-
 // ESC [ `numero` `finale`.
 std::string sequenza_csi(int numero, char finale);

@@ -5,30 +5,151 @@
 
 namespace terminale {
 
+namespace {
+
+// What the second cell of a wide character holds: no character writes it.
+const std::string kSecondaMeta(1, '\0');
+
+struct Intervallo {
+  char32_t da, a;
+};
+
+// The model's own ranges, apart from any library's table.
+constexpr Intervallo kLarghi[] = {
+    {0x1100, 0x115F},   {0x2E80, 0xA4CF},   {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
+    {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF},
+    {0x20000, 0x3FFFD},
+};
+constexpr Intervallo kSegni[] = {
+    {0x0300, 0x036F}, {0x200B, 0x200B}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F},
+};
+
+// The bytes of the UTF-8 character that starts with `primo`, as its first
+// byte tells.
+std::size_t lunghezza_utf8(char primo) {
+  const auto c = static_cast<unsigned char>(primo);
+  return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+
+template <std::size_t N>
+bool in(const Intervallo (&intervalli)[N], char32_t punto) {
+  return std::any_of(intervalli, intervalli + N, [&](const Intervallo& i) {
+    return punto >= i.da && punto <= i.a;
+  });
+}
+
+}  // namespace
+
+int larghezza_nel_modello(std::string_view carattere) {
+  if (carattere.empty()) return 1;
+  const auto primo = static_cast<unsigned char>(carattere[0]);
+  const std::size_t lunghezza = lunghezza_utf8(carattere[0]);
+  if (lunghezza == 1 || carattere.size() != lunghezza) return 1;
+  char32_t punto = primo & (0x7F >> lunghezza);
+  for (std::size_t i = 1; i < lunghezza; ++i) {
+    const auto seguente = static_cast<unsigned char>(carattere[i]);
+    if ((seguente & 0xC0) != 0x80) return 1;
+    punto = (punto << 6) | (seguente & 0x3F);
+  }
+  if (in(kLarghi, punto)) return 2;
+  if (in(kSegni, punto)) return 0;
+  return 1;
+}
+
+std::vector<std::string> celle_nel_modello(std::string_view testo) {
+  std::vector<std::string> celle;
+  for (std::size_t i = 0; i < testo.size();) {
+    const std::string carattere(testo.substr(i, lunghezza_utf8(testo[i])));
+    if (larghezza_nel_modello(carattere) == 0 && !celle.empty())
+      celle.back() += carattere;
+    else
+      celle.push_back(carattere);
+    i += carattere.size();
+  }
+  return celle;
+}
+
+int colonne_nel_modello(std::string_view testo) {
+  int colonne = 0;
+  for (const auto& cella : celle_nel_modello(testo))
+    colonne += larghezza_nel_modello(
+        std::string_view(cella).substr(0, lunghezza_utf8(cella[0])));
+  return colonne;
+}
+
 std::vector<std::string>& SchermoTerminale::cella_riga(int riga) {
   if (static_cast<int>(righe_.size()) <= riga) righe_.resize(riga + 1);
   return righe_[riga];
 }
 
 void SchermoTerminale::scrivi_carattere(std::string carattere) {
+  const int larghezza =
+      std::min(larghezza_nel_modello(carattere), colonne_);
+  if (larghezza == 0) return unisci_segno(carattere);
   if (a_capo_in_attesa_) {
     ++riga_;
     colonna_ = 0;
     a_capo_in_attesa_ = false;
   }
+  if (colonna_ + larghezza > colonne_) {
+    // A wide character at the last column: on the next row, the last
+    // cell left blank; without automatic margins, over the last cells.
+    if (margini_automatici_) {
+      auto& celle = cella_riga(riga_);
+      if (static_cast<int>(celle.size()) > colonna_) celle[colonna_].clear();
+      ++riga_;
+      colonna_ = 0;
+    } else {
+      colonna_ = colonne_ - larghezza;
+    }
+  }
   auto& celle = cella_riga(riga_);
-  if (static_cast<int>(celle.size()) <= colonna_) celle.resize(colonna_ + 1);
+  const int fine = colonna_ + larghezza;
+  if (static_cast<int>(celle.size()) < fine) celle.resize(fine);
+  // A wide character partly overwritten goes whole.
+  if (celle[colonna_] == kSecondaMeta && colonna_ > 0)
+    celle[colonna_ - 1].clear();
+  if (static_cast<int>(celle.size()) > fine && celle[fine] == kSecondaMeta)
+    celle[fine].clear();
   celle[colonna_] = std::move(carattere);
-  if (colonna_ == colonne_ - 1)
-    a_capo_in_attesa_ = true;
-  else
-    ++colonna_;
+  for (int c = colonna_ + 1; c < fine; ++c) celle[c] = kSecondaMeta;
+  riga_scritta_ = riga_;
+  colonna_scritta_ = colonna_;
+  if (fine >= colonne_) {
+    colonna_ = colonne_ - 1;
+    a_capo_in_attesa_ = margini_automatici_;
+  } else {
+    colonna_ = fine;
+  }
+}
+
+// A combining mark joins the character just written, or else the one
+// before the cursor; at the row's start it is lost.
+void SchermoTerminale::unisci_segno(const std::string& segno) {
+  int riga = riga_scritta_, colonna = colonna_scritta_;
+  if (riga < 0) {
+    riga = riga_;
+    colonna = colonna_ - 1;
+    if (colonna < 0) return;
+  }
+  auto& celle = cella_riga(riga);
+  if (static_cast<int>(celle.size()) <= colonna) celle.resize(colonna + 1);
+  if (celle[colonna] == kSecondaMeta && colonna > 0) --colonna;
+  // On a blank cell it shows over a space.
+  std::string& cella = celle[colonna];
+  cella = (cella.empty() ? std::string(" ") : cella) + segno;
 }
 
 void SchermoTerminale::sequenza(char finale, int numero) {
   const int n = std::max(numero, 1);
   a_capo_in_attesa_ = false;
   auto& celle = cella_riga(riga_);
+  // Erasing from the second cell of a wide character erases it whole.
+  const bool cancella = finale == 'K' || (finale == 'J' && numero != 2);
+  if (cancella && colonna_ > 0 && static_cast<int>(celle.size()) > colonna_ &&
+      celle[colonna_] == kSecondaMeta)
+    celle[colonna_ - 1].clear();
   switch (finale) {
     case 'A': riga_ = std::max(0, riga_ - n); break;
     case 'B': riga_ += n; break;
@@ -49,15 +170,39 @@ void SchermoTerminale::sequenza(char finale, int numero) {
   }
 }
 
+// CSI ? ... h or l: only automatic margins (7) are kept; bracketed paste
+// and the like change nothing on the screen.
+void SchermoTerminale::modo_privato(char finale, std::string_view parametri) {
+  if (finale != 'h' && finale != 'l') return;
+  std::size_t da = 0;
+  while (da <= parametri.size()) {
+    std::size_t a = std::min(parametri.find(';', da), parametri.size());
+    if (parametri.substr(da, a - da) == "7") {
+      margini_automatici_ = finale == 'h';
+      if (!margini_automatici_) a_capo_in_attesa_ = false;
+    }
+    da = a + 1;
+  }
+}
+
 void SchermoTerminale::ricevi(std::string_view byte) {
   for (std::size_t i = 0; i < byte.size(); ++i) {
     const auto c = static_cast<unsigned char>(byte[i]);
+    const bool carattere = c >= 0x20 && c != 0x7f;
+    if (!carattere) riga_scritta_ = colonna_scritta_ = -1;
     if (c == 0x1b && i + 1 < byte.size() && byte[i + 1] == '[') {
+      const bool privato = i + 2 < byte.size() && byte[i + 2] == '?';
+      const std::size_t inizio = i + (privato ? 3 : 2);
       int numero = 0;
-      for (i += 2; i < byte.size() && (byte[i] < 0x40 || byte[i] > 0x7e); ++i)
+      for (i = inizio; i < byte.size() && (byte[i] < 0x40 || byte[i] > 0x7e);
+           ++i)
         if (byte[i] >= '0' && byte[i] <= '9')
           numero = numero * 10 + (byte[i] - '0');
-      if (i < byte.size()) sequenza(byte[i], numero);
+      if (i >= byte.size()) break;
+      if (privato)
+        modo_privato(byte[i], byte.substr(inizio, i - inizio));
+      else
+        sequenza(byte[i], numero);
     } else if (c == 0x1b && i + 1 < byte.size()) {
       ++i;
       if (byte[i] == '7') {
@@ -80,11 +225,10 @@ void SchermoTerminale::ricevi(std::string_view byte) {
     } else if (c == '\t') {
       colonna_ = std::min(colonne_ - 1, (colonna_ / 8 + 1) * 8);
       a_capo_in_attesa_ = false;
-    } else if (c >= 0x20 && c != 0x7f) {
-      // A UTF-8 character takes one cell with all its bytes.
-      std::size_t lunghezza =
-          c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-      lunghezza = std::min(lunghezza, byte.size() - i);
+    } else if (carattere) {
+      // A UTF-8 character, all its bytes in one cell (two when wide).
+      const std::size_t lunghezza =
+          std::min(lunghezza_utf8(byte[i]), byte.size() - i);
       scrivi_carattere(std::string(byte.substr(i, lunghezza)));
       i += lunghezza - 1;
     }
@@ -99,7 +243,11 @@ void SchermoTerminale::ridimensiona(int colonne) {
     auto celle = righe_[r];
     while (!celle.empty() && celle.back().empty()) celle.pop_back();
     const int inizio = static_cast<int>(nuove.size());
-    for (std::size_t da = 0; da == 0 || da < celle.size(); da += colonne)
+    // The cursor's row keeps its rows down to the cursor.
+    const std::size_t fino =
+        r == riga_ ? std::max<std::size_t>(celle.size(), colonna_ + 1)
+                   : celle.size();
+    for (std::size_t da = 0; da == 0 || da < fino; da += colonne)
       nuove.emplace_back(celle.begin() + std::min(da, celle.size()),
                          celle.begin() + std::min(da + colonne, celle.size()));
     if (r == riga_) {
@@ -112,13 +260,15 @@ void SchermoTerminale::ridimensiona(int colonne) {
   colonna_ = nuova_colonna;
   colonne_ = colonne;
   a_capo_in_attesa_ = false;
+  riga_scritta_ = colonna_scritta_ = -1;
 }
 
 std::vector<std::string> SchermoTerminale::righe() const {
   std::vector<std::string> testo;
   for (const auto& celle : righe_) {
     std::string riga;
-    for (const auto& cella : celle) riga += cella.empty() ? " " : cella;
+    for (const auto& cella : celle)
+      if (cella != kSecondaMeta) riga += cella.empty() ? " " : cella;
     riga.erase(riga.find_last_not_of(' ') + 1);
     testo.push_back(riga);
   }

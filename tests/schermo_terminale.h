@@ -3,8 +3,12 @@
 // erasures applied, lines wrapped at the right margin as a terminal wraps
 // them (a line that fills the last column waits there for the next
 // character). Only what the program uses: CR, LF, BS, TAB, ESC 7, ESC 8,
-// CSI A B C D H J K and 2J; the rows are unbounded, so that nothing
-// scrolls away.
+// CSI A B C D H J K and 2J, CSI ? 7 l and h (automatic margins off and on;
+// other private modes, such as 2004, are ignored); the rows are unbounded,
+// so that nothing scrolls away. Characters take the columns of a rule of
+// its own (larghezza_nel_modello), not the C library's: two for East Asian
+// wide characters and emoji, none for combining marks, which join the
+// character before them.
 #pragma once
 
 #include <string>
@@ -12,6 +16,16 @@
 #include <vector>
 
 namespace terminale {
+
+// The columns the model gives one UTF-8 character (its bytes as written):
+// 2 or 0 in a few ranges of code points, 1 for anything else, bytes that
+// are not UTF-8 included.
+int larghezza_nel_modello(std::string_view carattere);
+// A text cut into the model's cells: each character with the combining
+// marks after it (a mark with no character before it is a cell alone).
+std::vector<std::string> celle_nel_modello(std::string_view testo);
+// The columns of a cell (those of its first character) or of a text.
+int colonne_nel_modello(std::string_view testo);
 
 class SchermoTerminale {
  public:
@@ -21,7 +35,8 @@ class SchermoTerminale {
   void ricevi(std::string_view byte);
   // The window made `colonne` wide. Lines longer than that are wrapped
   // again, the cursor's with it, as terminals that reflow their lines
-  // (tmux, VTE, kitty) do.
+  // (tmux, VTE, kitty) do: the cursor at column c goes c / colonne rows
+  // down its row's first, the rows up to it kept even where blank.
   void ridimensiona(int colonne);
 
   // The rows, without the spaces at their ends, up to the cursor's row or
@@ -35,12 +50,20 @@ class SchermoTerminale {
  private:
   std::vector<std::string>& cella_riga(int riga);
   void scrivi_carattere(std::string carattere);
+  void unisci_segno(const std::string& segno);
   void sequenza(char finale, int numero);
+  void modo_privato(char finale, std::string_view parametri);
 
   int colonne_;
-  std::vector<std::vector<std::string>> righe_;  // one string a cell
+  // One string a cell: a character with its marks, "" for a blank, and a
+  // marker for a wide character's second cell.
+  std::vector<std::vector<std::string>> righe_;
   int riga_ = 0, colonna_ = 0;
   bool a_capo_in_attesa_ = false;  // the last column written, not wrapped
+  bool margini_automatici_ = true;  // a character past the last column wraps
+  // The cell of the character just written, which a mark joins; -1 once
+  // the cursor moved otherwise.
+  int riga_scritta_ = -1, colonna_scritta_ = -1;
   int riga_salvata_ = 0, colonna_salvata_ = 0;
 };
 

@@ -5,6 +5,8 @@
 # test catches is a "SOPRAVVISSUTA" row. Not part of the test run: it takes
 # about two minutes per fault.
 #   tests/mutazioni/esegui.sh [file of faults]
+# MUTAZIONI_TEST=regex runs only the tests whose names match it (ctest -R),
+# for faults that only some tests can reach.
 set -euo pipefail
 qui=$(cd "$(dirname "$0")" && pwd)
 radice=$(cd "$qui/../.." && pwd)
@@ -31,6 +33,7 @@ while IFS='|' read -r file sostituzione descrizione; do
     esito="does not build"
   else
     falliti=$(ctest --test-dir "$copia/build" -j2 -E 'browser_report|windows_wine|fuzz' \
+      ${MUTAZIONI_TEST:+-R "$MUTAZIONI_TEST"} \
       2>/dev/null | sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\).*(Failed)$/\1/p' |
       head -3 | paste -sd, - || true)
     esito=${falliti:-SOPRAVVISSUTA}
