@@ -7,7 +7,10 @@
 # Needs tmux. Not part of the tests.
 set -euo pipefail
 radice=$(cd "$(dirname "$0")/.." && pwd)
-command -v tmux >/dev/null || { echo "tmux non installato: apt-get install tmux" >&2; exit 1; }
+if ! command -v tmux >/dev/null; then
+  echo "tmux non installato: apt-get install tmux" >&2
+  exit 1
+fi
 programmi=("$@")
 [ ${#programmi[@]} -gt 0 ] || programmi=("$radice/build/ricerca")
 cartella=$(mktemp -d)
@@ -34,7 +37,8 @@ fermo() {
   echo "$ora"
 }
 
-echo "| program | bytes pasted | bytes written to the terminal | per pasted byte | seconds until still |"
+echo "| program | bytes pasted | bytes written to the terminal |" \
+  "per pasted byte | seconds until still |"
 echo "|---|---|---|---|---|"
 for programma in "${programmi[@]}"; do
   programma=$(realpath "$programma")

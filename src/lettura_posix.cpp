@@ -35,8 +35,9 @@ Pronto attendi_ingresso(int attesa_ms) {
     pollfd attese[2] = {{STDIN_FILENO, POLLIN, 0}, {tty.sveglia[0], POLLIN, 0}};
     int resta = -1;
     if (attesa_ms >= 0) {
-      const auto mancano = std::chrono::duration_cast<std::chrono::milliseconds>(
-          scadenza - Orologio::now());
+      using std::chrono::milliseconds;
+      const auto mancano =
+          std::chrono::duration_cast<milliseconds>(scadenza - Orologio::now());
       resta = static_cast<int>(std::max<long long>(0, mancano.count()));
     }
     const int pronti = poll(attese, tty.sveglia[0] >= 0 ? 2 : 1, resta);

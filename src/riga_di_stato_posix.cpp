@@ -17,9 +17,6 @@
 
 namespace {
 
-// Where the line starts, as a column of the row the output stands on.
-int inizio_stato = 0;
-
 // The longest start of `testo` that, written from column `inizio`, ends
 // before column `limite`.
 std::string_view fino_a_colonna(std::string_view testo, int inizio,
@@ -30,9 +27,9 @@ std::string_view fino_a_colonna(std::string_view testo, int inizio,
   while (fine < testo.size()) {
     std::size_t lunghezza = sequenza_utf8(p + fine, testo.size() - fine);
     if (lunghezza == 0) lunghezza = 1;
-    colonna = testo[fine] == '\t'
-                  ? (colonna / 8 + 1) * 8
-                  : colonna + larghezza_carattere(testo.substr(fine, lunghezza));
+    const std::string_view carattere = testo.substr(fine, lunghezza);
+    colonna = carattere == "\t" ? (colonna / 8 + 1) * 8
+                               : colonna + larghezza_carattere(carattere);
     if (colonna > limite) break;
     fine += lunghezza;
   }
@@ -42,7 +39,7 @@ std::string_view fino_a_colonna(std::string_view testo, int inizio,
 // Back to the line's start: the start of the row, then right.
 std::string al_inizio() {
   std::string sequenza = "\r";
-  if (inizio_stato > 0) sequenza += sequenza_csi(inizio_stato, 'C');
+  if (tty.inizio_stato > 0) sequenza += sequenza_csi(tty.inizio_stato, 'C');
   return sequenza;
 }
 
@@ -68,12 +65,12 @@ void mostra_riga_di_stato(std::string_view testo) {
     uscita.assign(tty.cancella_stato, tty.cancella_stato_lunghezza);
   } else {
     const int colonne = colonne_terminale();
-    inizio_stato = colonna_dopo(tty.riga_corrente, colonne);
+    tty.inizio_stato = colonna_dopo(tty.riga_corrente, colonne);
     prepara_cancellazione();
   }
   const int colonne = colonne_terminale();
   uscita += "\x1b[?7l";
-  uscita += fino_a_colonna(testo, inizio_stato, colonne - 1);
+  uscita += fino_a_colonna(testo, tty.inizio_stato, colonne - 1);
   uscita += "\x1b[?7h";
   uscita += al_inizio();
   std::fwrite(uscita.data(), 1, uscita.size(), stdout);
