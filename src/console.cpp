@@ -85,19 +85,23 @@ std::size_t misura_primo_tasto(Tasto& tasto) {
 void segna_fine_input() { coda.finito = true; }
 
 Tasto leggi_tasto_intero(std::string* byte) {
-  std::fflush(stdout);
-  if (coda.vuota() && !riempi(true)) throw FineInput{};
-  Tasto tasto;
-  std::size_t lunghezza = 1;
-  if (tasti_in_sequenze()) {
-    lunghezza = misura_primo_tasto(tasto);
-  } else {
-    tasto.tipo = TipoTasto::carattere;
-    tasto.testo = coda.resto().substr(0, 1);
+  for (;;) {
+    std::fflush(stdout);
+    if (coda.vuota() && !riempi(true)) throw FineInput{};
+    Tasto tasto;
+    std::size_t lunghezza = 1;
+    if (tasti_in_sequenze()) {
+      lunghezza = misura_primo_tasto(tasto);
+    } else {
+      tasto.tipo = TipoTasto::carattere;
+      tasto.testo = coda.resto().substr(0, 1);
+    }
+    const char primo = coda.resto()[0];
+    if (byte) byte->assign(coda.resto().substr(0, lunghezza));
+    coda.consumati += lunghezza;
+    if (lunghezza == 1 && tasto_di_segnale(primo)) continue;
+    return tasto;
   }
-  if (byte) byte->assign(coda.resto().substr(0, lunghezza));
-  coda.consumati += lunghezza;
-  return tasto;
 }
 
 // A key at the menu, a question or the pause: a paste and what is no key

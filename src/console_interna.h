@@ -29,6 +29,12 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int attesa_ms = -1);
 // input, the Windows console).
 bool tasti_in_sequenze();
 
+// Where the terminal's signal keys come as keys (while a key read takes
+// them), a signal key typed (Ctrl-C, Ctrl-\\, Ctrl-Z as the user's modes
+// set them) raises its signal; true then, and the key counts for nothing.
+// Never for a key inside a paste, which is text.
+bool tasto_di_segnale(char byte);
+
 // A line read by the platform's own line editor, where it has one for this
 // input and output; nothing where the plain line read is to be used.
 // Throws FineInput at the end of input, and when the terminal goes away

@@ -211,6 +211,9 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int) {
   return Ingresso::dati;
 }
 
+// The console gives Ctrl-C to its handler, never as a key of a paste.
+bool tasto_di_segnale(char) { return false; }
+
 // Each code _getch gives is a key of its own, as on every Windows console.
 bool tasti_in_sequenze() { return false; }
 

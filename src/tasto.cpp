@@ -142,6 +142,8 @@ std::size_t da_escape(std::string_view byte, bool completo, Tasto& tasto) {
   if (n == 1) return completo ? 1 : 0;
   if (byte.starts_with(kInizioIncolla)) return incollato(byte, tasto);
   if (kInizioIncolla.starts_with(byte) && !completo) return 0;
+  // ESC and a control key: two keys (Esc, then Ctrl-C say), not Alt with it.
+  if (p[1] < 0x20 && p[1] != kEsc) return 1;
   switch (p[1]) {
     case '[': case 'O': return sequenza(p, n, 2, completo, tasto);
     case ']': case 'P': case '_': case '^': case 'X':
@@ -194,7 +196,12 @@ std::string solo_stampabile(std::string_view testo) {
   Tasto tasto;
   while (!testo.empty()) {
     std::size_t lunghezza = decodifica_tasto(testo, true, tasto);
-    if (lunghezza == 0) lunghezza = 1;  // a paste never ended: its ESC
+    // A paste never ended: its ESC alone. ESC and a key (what a terminal
+    // sends for Alt with it) is no sequence in text: the ESC alone.
+    if (lunghezza == 0 || (testo[0] == '\x1b' && lunghezza > 1 &&
+                           std::string_view("[O]P_^X").find(testo[1]) ==
+                               std::string_view::npos))
+      lunghezza = 1;
     if (tasto.tipo == TipoTasto::carattere) pulito += tasto.testo;
     testo.remove_prefix(lunghezza);
   }

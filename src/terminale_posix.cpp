@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "console.h"
 #include "file.h"
@@ -52,8 +53,11 @@ bool imposta_modo(int modo) {
   if (modo == kGrezzo || (modo == kQuieto && tty.capace))
     modi.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   if (modo == kGrezzo) {
-    // Signal keys keep working, so Ctrl-C still interrupts.
-    modi.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    // Keys as typed: CR stays CR (a pasted CR LF is one line end, not two),
+    // and the signal keys come as keys too, so that a Ctrl-C inside a
+    // paste is text; tasto_di_segnale() makes a typed one a signal.
+    modi.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG);
+    modi.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
     modi.c_cc[VMIN] = 1;
     modi.c_cc[VTIME] = 0;
   }
@@ -99,18 +103,6 @@ void al_segnale_fatale(int segnale) {
   errno = errno_salvato;
 }
 
-// Ctrl-Z: take the status line away (the shell writes its lines where it
-// was, and after fg it is drawn anew where the cursor then is) and give
-// the shell its terminal modes back before stopping...
-void al_sospendi(int) {
-  int errno_salvato = errno;
-  togli_stato_dal_gestore();
-  ripristina_terminale();
-  signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-  errno = errno_salvato;
-}
-
 // The signals the program handles, all blocked while any of their handlers
 // runs: one handler never runs inside another. A continue that came in the
 // middle of Ctrl-Z's handler would otherwise take the modes up and put its
@@ -131,12 +123,31 @@ bool installa(int segnale, void (*gestore)(int)) {
   return sigaction(segnale, &azione, nullptr) == 0;
 }
 
-// ...and take the program's mode up again when continued, and wake a read
-// that waits, so that it draws its row again.
+// Ctrl-Z: take the status line away (the shell writes its lines where it
+// was, and after fg it is drawn anew where the cursor then is), give the
+// shell its terminal modes back and stop, here, inside the handler; then,
+// continued or never stopped (the kernel drops the stop of a process group
+// no shell could continue), take the program's modes up again. The
+// continue handler, which runs after this one, wakes a waiting read.
+void al_sospendi(int) {
+  int errno_salvato = errno;
+  togli_stato_dal_gestore();
+  ripristina_terminale();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t sospensione;
+  sigemptyset(&sospensione);
+  sigaddset(&sospensione, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &sospensione, nullptr);
+  raise(SIGTSTP);
+  installa(SIGTSTP, al_sospendi);  // installed before: cannot fail now
+  if (tty.modo != kOriginale) imposta_modo(tty.modo);
+  errno = errno_salvato;
+}
+
+// Continued: the program's modes (again: a SIGCONT may come with no stop
+// before it) and a read that waits woken, so that it draws its row again.
 void al_riprendi(int) {
   int errno_salvato = errno;
-  // Installed before, so it cannot fail now.
-  installa(SIGTSTP, al_sospendi);
   if (tty.modo != kOriginale) imposta_modo(tty.modo);
   tty.ripreso = 1;
   sveglia_lettura();
@@ -235,3 +246,19 @@ void avvia_console() {
 }
 
 bool tasti_in_sequenze() { return tty.in; }
+
+bool tasto_di_segnale(char byte) {
+  const struct termios& modi = tty.modi_originali;
+  // Keys are read in the raw mode, without ISIG: a signal key typed while
+  // the program works (the quiet mode, with ISIG) never reaches a read.
+  if (!tty.in || (modi.c_lflag & ISIG) == 0) return false;
+  const auto tasto = static_cast<cc_t>(byte);
+  for (auto [indice, segnale] :
+       {std::pair{VINTR, SIGINT}, {VQUIT, SIGQUIT}, {VSUSP, SIGTSTP}}) {
+    if (modi.c_cc[indice] == _POSIX_VDISABLE || modi.c_cc[indice] != tasto)
+      continue;
+    raise(segnale);  // as the terminal would have sent it
+    return true;
+  }
+  return false;
+}
