@@ -1,1 +1,400 @@
-// The program in a real terminal, tmux: being written.
+// The program in a real terminal, tmux: a paste, the window resized while a
+// line is typed or a search runs, wide characters, Ctrl-Z and fg at a
+// shell with job control. What is checked is what tmux shows.
+#include <unistd.h>
+
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "aiuti_ricerca.h"
+#include "schermi.h"
+#include "terminale.h"
+#include "tmux.h"
+
+namespace {
+
+using namespace terminale;
+using namespace schermi;
+using namespace aiuti_ricerca;
+using namespace std::chrono_literals;
+using Righe = std::vector<std::string>;
+
+// Each table's cases are named by their `nome`, in messages and tests.
+template <typename Caso>
+auto operator<<(std::ostream& os, const Caso& caso) -> decltype(caso.nome, os) {
+  return os << caso.nome;
+}
+const auto kNome = [](const auto& info) { return info.param.nome; };
+
+// The rows of R above the line typed: the banner and the prompt.
+Righe sopra_la_riga(int colonne) {
+  Righe righe = righe_di(BANNER + PROMPT_RICERCA, colonne);
+  righe.pop_back();  // the tab's row, the line's own
+  return righe;
+}
+
+std::string minuscole(std::string testo) {
+  for (char& c : testo)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return testo;
+}
+
+bool senza_bash() { return trova_programma("bash").empty(); }
+
+// --- A paste where the program reads a single key: ignored whole ---
+
+struct CasoIgnorato {
+  std::string nome;
+  std::optional<std::string> stringhe;
+  Righe prima;           // keys up to the question
+  std::string domanda;   // the screen up to it, from its clearing
+  std::string incollato;
+  std::string risposta;  // the key then typed
+  std::string dopo;      // the screen it shows
+  Righe file_dopo;       // the working folder's entries at the end
+};
+
+class IncollaIgnorato : public ProvaTmuxACasi<CasoIgnorato> {};
+
+TEST_P(IncollaIgnorato, NothingOfItAnswers) {
+  const CasoIgnorato& caso = GetParam();
+  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  apri_finto(0);
+  ASSERT_TRUE(avvia(80));
+  ASSERT_TRUE(tasti(caso.prima));
+  ASSERT_TRUE(tmux->attendi_fine(schermata(caso.domanda)));
+  ASSERT_TRUE(tmux->attendi_lettura(nome_programma()));
+  tmux->incolla(caso.incollato);
+  ASSERT_TRUE(tmux->tasto(nome_programma(), caso.risposta));
+  ASSERT_TRUE(tmux->attendi_fine(schermata(caso.dopo)));
+  EXPECT_EQ(cartella.elenco(), caso.file_dopo);
+  EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the viewer was started";
+}
+
+const std::string kCreazione = BANNER + DIALOGO_CREAZIONE;
+const std::string kRicercaFatta = BANNER + PROMPT_RICERCA + "gatto\n" +
+                                  conteggi(1, 1) + VUOI_VISUALIZZARE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmux, IncollaIgnorato,
+    ::testing::Values(
+        CasoIgnorato{"AtTheMenu", std::nullopt, {}, MENU, "is\nrgatto\n",
+                     "i", kCreazione, {}},
+        CasoIgnorato{"AtTheQuestionToCreateTheFile", std::nullopt, {"i"},
+                     kCreazione, "s\n", "n", kCreazione + NON_CREATO + PAUSA,
+                     {}},
+        CasoIgnorato{"AtTheQuestionToViewTheReport", kGatti,
+                     {"r", "gatto", "Enter"}, kRicercaFatta, "s\ns", "n",
+                     kRicercaFatta + ALTRA_RICERCA,
+                     {"indexs.html", "stringhe.txt"}}),
+    kNome);
+
+// --- A paste at a line: one line, shown, ended by the user's Enter ---
+
+struct CasoIncollaRiga {
+  std::string nome;
+  std::string comando;   // "r" or "i"
+  Righe prima;           // keys before the paste
+  std::string incollato;
+  bool a_capo_lf;        // its line feeds sent as they are
+  std::string mostrato;  // the line then shown, and taken
+};
+
+class IncollaInRiga : public ProvaTmuxACasi<CasoIncollaRiga> {};
+
+TEST_P(IncollaInRiga, GoesIntoTheLineAsOneLine) {
+  const CasoIncollaRiga& caso = GetParam();
+  const bool ricerca = caso.comando == "r";
+  cartella.scrivi("stringhe.txt", ricerca ? kGatti : "");
+  ASSERT_TRUE(avvia(80));
+  const std::string sopra =
+      ricerca ? BANNER + PROMPT_RICERCA : passo_inserimento(0);
+  ASSERT_TRUE(tmux->tasto(nome_programma(), caso.comando));
+  ASSERT_TRUE(tmux->attendi_fine(schermata(sopra)));
+  ASSERT_TRUE(tasti(caso.prima));
+  ASSERT_TRUE(tmux->attendi_lettura(nome_programma()));
+  tmux->incolla(caso.incollato, caso.a_capo_lf);
+  ASSERT_TRUE(tmux->attendi_fine(schermata(sopra + caso.mostrato)));
+  tmux->premi("Enter");
+  if (ricerca) {
+    ASSERT_TRUE(tmux->attendi_fine(righe_dopo(VUOI_VISUALIZZARE, 80)));
+    EXPECT_NE(cartella.leggi("indexs.html")
+                  .value_or("")
+                  .find(intestazione(minuscole(caso.mostrato))),
+              std::string::npos);
+  } else {
+    ASSERT_TRUE(tmux->attendi_fine(righe_dopo(ALTRA_STRINGA, 80)));
+    EXPECT_EQ(cartella.leggi("stringhe.txt"),
+              minuscole(caso.mostrato) + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmux, IncollaInRiga,
+    ::testing::Values(
+        CasoIncollaRiga{"LineEndsAndTabsBecomeSpaces", "r", {},
+                        "gatto\tnero\nsul tetto\n", false,
+                        "gatto nero sul tetto"},
+        CasoIncollaRiga{"CrLfLineEnds", "r", {}, "uno\r\ndue\r\n", true,
+                        "uno due"},
+        // Ctrl-A, Ctrl-U, Backspace, Ctrl-D: none of them acts as a key.
+        CasoIncollaRiga{"ControlCharactersLeftOut", "r", {},
+                        "ga\x01t\x15t\x7fo\x04\x07", false, "gatto"},
+        CasoIncollaRiga{"IntoTheMiddleOfTheLine", "r",
+                        {"gatto", "Left", "Left"}, "XY\n", false, "gatXYto"},
+        CasoIncollaRiga{"AStringWithAccents", "i", {}, "Perché\tè così\n",
+                        false, "Perché è così"}),
+    kNome);
+
+// --- The line at R, on one row, through resizes ---
+
+// What the user does next: a key or text (see LineaDigitata::fai), so many
+// times, or the window resized.
+struct Azione {
+  std::string tasto;
+  int volte = 1;
+  int colonne = 0;
+};
+Azione larghezza(int colonne) { return {"", 0, colonne}; }
+
+struct CasoRiga {
+  std::string nome;
+  int colonne;
+  std::vector<Azione> azioni;
+};
+
+class RigaInTmux : public ProvaTmuxACasi<CasoRiga> {};
+
+TEST_P(RigaInTmux, OneRowAtEveryWidthAndTheLineTakenIsTheLineTyped) {
+  cartella.scrivi("stringhe.txt", kGatti);
+  ASSERT_TRUE(avvia(GetParam().colonne));
+  ASSERT_TRUE(tmux->tasto(nome_programma(), "r"));
+  const Righe sopra = sopra_la_riga(GetParam().colonne);
+  ASSERT_TRUE(tmux->attendi_fine(sopra));
+  LineaDigitata linea;
+  for (const Azione& azione : GetParam().azioni) {
+    if (azione.colonne) tmux->ridimensiona(azione.colonne);
+    for (int i = 0; i < azione.volte; ++i) {
+      ASSERT_TRUE(tmux->tasto(nome_programma(), azione.tasto));
+      linea.fai(azione.tasto);
+    }
+    ASSERT_TRUE(tmux->attendi_che(
+        "the line \"" + linea.testo() + "\" on its row",
+        Tmux::Verifica([&] { return riga_sotto(*tmux, sopra, linea); })));
+  }
+  tmux->premi("Enter");
+  ASSERT_TRUE(tmux->attendi_fine(righe_dopo(VUOI_VISUALIZZARE, 80)));
+  EXPECT_NE(cartella.leggi("indexs.html")
+                .value_or("")
+                .find(intestazione(minuscole(linea.testo()))),
+            std::string::npos);
+}
+
+// Text in which each piece of five characters or more occurs once.
+std::string parole(int quante) {
+  std::string testo;
+  for (int i = 0; i < quante; ++i)
+    testo += "p" + std::to_string(1000 + i).substr(1);
+  return testo;
+}
+// As many different CJK ideographs, two columns each.
+std::string ideogrammi(int quanti) {
+  std::string testo;
+  for (int i = 0; i < quanti; ++i) {
+    const char32_t punto = 0x4E00 + 37 * static_cast<char32_t>(i);
+    testo += static_cast<char>(0xE0 | (punto >> 12));
+    testo += static_cast<char>(0x80 | ((punto >> 6) & 0x3F));
+    testo += static_cast<char>(0x80 | (punto & 0x3F));
+  }
+  return testo;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmux, RigaInTmux,
+    ::testing::Values(
+        CasoRiga{"ShortLineResized", 80,
+                 {{"Gatto"}, {"Left", 2}, larghezza(30), {"X"},
+                  larghezza(100), {"Y"}}},
+        CasoRiga{"LongLineThroughResizes", 80,
+                 {{parole(40)}, larghezza(50), {"XYZ"}, larghezza(100),
+                  {"Home"}, {"A"}, larghezza(30), {"End"}, {"Left", 5},
+                  {"B"}, larghezza(120), {"BSpace", 2}, larghezza(45)}},
+        CasoRiga{"EditedInTheMiddleNarrowThenWide", 40,
+                 {{parole(15)}, {"Left", 20}, larghezza(120), {"Q"},
+                  larghezza(35), {"Left", 30}, {"W"}, larghezza(70)}},
+        CasoRiga{"WideCharactersLeftAndRight", 80,
+                 {{"日本語"}, {"Left"}, {"Right"}, {"ZZ"}}},
+        CasoRiga{"WideCharactersScrolled", 30,
+                 {{ideogrammi(32)}, {"Left", 12}, larghezza(55), {"ZZ"},
+                  larghezza(31), {"Home"}, {"Right", 3}, {"Q"}}}),
+    kNome);
+
+// --- A storm of resizes during a long search ---
+
+struct CasoTempesta {
+  std::string nome;
+  int quante;     // resizes, 30 ms apart, to 20 to 120 columns
+  unsigned seme;  // of their widths
+  int ultima;     // the width it ends at
+};
+
+class Tempesta : public ProvaTmuxACasi<CasoTempesta> {
+ protected:
+  void SetUp() override {
+    ProvaTmux::SetUp();
+    if (!IsSkipped()) {
+      ASSERT_NO_FATAL_FAILURE(stringhe_enormi(cartella));
+    }
+  }
+  // The progress line on the last row with text: the search goes on.
+  ::testing::AssertionResult in_corso(std::string_view cosa) {
+    return tmux->attendi_che(cosa, [&] {
+      Righe righe = tmux->righe_scritte();
+      while (!righe.empty() && righe.back().empty()) righe.pop_back();
+      return !righe.empty() && righe.back().starts_with("        Ricerca");
+    });
+  }
+};
+
+TEST_P(Tempesta, LeavesNoTraceOfTheProgressLineAndErasesNothingAbove) {
+  const CasoTempesta& caso = GetParam();
+  ASSERT_TRUE(avvia(80, 40));
+  ASSERT_TRUE(tasti({"r", "gatto", "Enter"}));
+  ASSERT_TRUE(in_corso("the progress line"));
+  std::mt19937 generatore(caso.seme);
+  // Below 30 columns the progress line does not fit.
+  std::uniform_int_distribution<int> colonne(20, 120);
+  for (int i = 0; i < caso.quante; ++i) {
+    tmux->ridimensiona(colonne(generatore));
+    std::this_thread::sleep_for(30ms);
+  }
+  tmux->ridimensiona(caso.ultima);
+  ASSERT_TRUE(in_corso("the search still under way after the storm"));
+  ASSERT_EQ(truncate(cartella.percorso("stringhe.txt").c_str(), 0), 0);
+  // The rows written before the storm, and those after it at its width.
+  Righe attese = schermata(BANNER + PROMPT_RICERCA + "gatto\n");
+  const Righe dopo = righe_di(
+      errore_lettura("il file è stato accorciato durante la lettura") +
+          ALTRA_RICERCA,
+      caso.ultima);
+  attese.back() += dopo.front();
+  attese.insert(attese.end(), dopo.begin() + 1, dopo.end());
+  ASSERT_TRUE(tmux->attendi_fine(attese));
+  for (const std::string& riga : tmux->righe_scritte())
+    EXPECT_TRUE(riga.find("Ricerca in") == std::string::npos &&
+                riga.find('%') == std::string::npos)
+        << riga;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmux, Tempesta,
+    ::testing::Values(CasoTempesta{"FortyEndingNarrow", 40, 1, 24},
+                      CasoTempesta{"EightyEndingWide", 80, 2, 120},
+                      CasoTempesta{"SixtyEndingAsItBegan", 60, 3, 80}),
+    kNome);
+
+// --- Ctrl-Z and fg at a shell with job control ---
+
+struct CasoFg {
+  std::string nome;
+  std::optional<std::string> stringhe;
+  Righe prima;          // keys before Ctrl-Z
+  std::string riga;     // the program's last row, as it wrote it
+  int colonna;          // the cursor's on it
+  Righe dopo;           // keys after fg
+  std::string seguito;  // the text from that row on, or a new screen
+  bool schermo_nuovo;
+};
+
+class FgInBash : public ProvaTmuxACasi<CasoFg> {
+ protected:
+  // The screen ends with `sopra` and the program's row, the cursor on it.
+  Tmux::Verifica ultima_riga(Righe sopra) {
+    return [this, sopra] {
+      Righe attese = sopra;
+      attese.push_back(righe_di(GetParam().riga, 80).back());
+      Righe righe = tmux->righe();
+      while (!righe.empty() && righe.back().empty()) righe.pop_back();
+      const Cursore cursore = tmux->cursore();
+      return ::testing::AssertionResult(
+          finisce_con(tmux->righe_scritte(), attese) &&
+          cursore.riga + 1 == static_cast<int>(righe.size()) &&
+          cursore.colonna == GetParam().colonna);
+    };
+  }
+};
+
+TEST_P(FgInBash, TheLastRowIsDrawnAgainAndTheNextKeyLandsOnIt) {
+  const CasoFg& caso = GetParam();
+  if (senza_bash()) GTEST_SKIP() << "bash non installato";
+  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  ASSERT_TRUE(avvia_da_bash());
+  ASSERT_TRUE(tasti(caso.prima));
+  ASSERT_TRUE(tmux->attendi_che("the row before the stop", ultima_riga({})));
+  tmux->premi("C-z");
+  ASSERT_TRUE(tmux->attendi_lettura("bash"));
+  tmux->scrivi("fg");
+  tmux->premi("Enter");
+  const Righe shell = {"$ fg", programma_ricerca()};
+  ASSERT_TRUE(tmux->attendi_che("the row drawn again after fg",
+                                ultima_riga(shell)));
+  ASSERT_TRUE(tasti(caso.dopo));
+  Righe attese = caso.schermo_nuovo ? Righe{} : shell;
+  for (const std::string& riga : schermata(caso.seguito))
+    attese.push_back(riga);
+  ASSERT_TRUE(tmux->attendi_fine(attese));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmux, FgInBash,
+    ::testing::Values(
+        CasoFg{"AtTheMenu", kGatti, {}, "\tDigita la scelta : ", 27, {"r"},
+               BANNER + PROMPT_RICERCA, true},
+        CasoFg{"AtAQuestion", std::nullopt, {"i"},
+               "\tvuoi crearlo ora (s/n) ? ", 33, {"n"},
+               "\tvuoi crearlo ora (s/n) ? " + NON_CREATO + PAUSA, false},
+        CasoFg{"InTheLine", kGatti, {"r", "gtto", "Left", "Left", "Left"},
+               "\tgtto", 9, {"a", "Enter"},
+               "\tgatto\n" + conteggi(1, 1) + VUOI_VISUALIZZARE, false}),
+    kNome);
+
+// --- Bracketed paste off whenever the shell has the terminal ---
+
+struct CasoUscita {
+  std::string nome;
+  Righe tasti;  // how the program leaves the terminal to the shell
+};
+
+class IncollaAllaShell : public ProvaTmuxACasi<CasoUscita> {};
+
+TEST_P(IncollaAllaShell, ArrivesAsItWasCopied) {
+  if (senza_bash()) GTEST_SKIP() << "bash non installato";
+  cartella.scrivi("stringhe.txt", kGatti);
+  ASSERT_TRUE(avvia_da_bash());
+  ASSERT_TRUE(tasti(GetParam().tasti));
+  ASSERT_TRUE(tmux->attendi_lettura("bash"));
+  tmux->scrivi(trova_programma("cat") + " -v > incollato.txt");
+  tmux->premi("Enter");
+  ASSERT_TRUE(tmux->attendi_che("cat reading the terminal", [&] {
+    return tmux->in_primo_piano() == "cat";
+  }));
+  tmux->incolla("ciao\n");
+  ASSERT_TRUE(tmux->attendi_che("a line read by cat", [&] {
+    return cartella.leggi("incollato.txt").value_or("").ends_with("\n");
+  }));
+  EXPECT_EQ(cartella.leggi("incollato.txt").value_or(""), "ciao\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tmux, IncollaAllaShell,
+    ::testing::Values(CasoUscita{"AfterE", {"e"}},
+                      CasoUscita{"AfterEndOfInputAtTheLine", {"r", "C-d"}},
+                      CasoUscita{"AfterCtrlC", {"r", "gat", "C-c"}},
+                      CasoUscita{"WhileStoppedByCtrlZ", {"C-z"}}),
+    kNome);
+
+}  // namespace
