@@ -1,5 +1,5 @@
-// The end-to-end harness: piped runs, pseudo-terminal sessions, terminal
-// modes (the stub commands are in comandi_finti.cpp).
+// The end-to-end harness: pseudo-terminal sessions and terminal modes
+// (piped runs are in esegui.cpp, the stub commands in comandi_finti.cpp).
 #include "terminale.h"
 
 #include <fcntl.h>
@@ -15,117 +15,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "guasto_sistema.h"
 #include "processo.h"
 
 namespace terminale {
-
-const std::string& programma_ricerca() {
-  static const std::string percorso = [] {
-    const char* provato = std::getenv("RICERCA_PROVATO");
-    return std::string(provato && *provato ? provato : RICERCA_PROGRAMMA);
-  }();
-  return percorso;
-}
-
-std::string visibile(std::string_view byte) {
-  std::string r;
-  for (unsigned char c : byte) {
-    switch (c) {
-      case '\n': r += "\\n"; break;
-      case '\r': r += "\\r"; break;
-      case '\t': r += "\\t"; break;
-      case 0x1b: r += "\\e"; break;
-      case '\\': r += "\\\\"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char esadecimale[8];
-          std::snprintf(esadecimale, sizeof esadecimale, "\\x%02x", c);
-          r += esadecimale;
-        } else {
-          r += static_cast<char>(c);
-        }
-    }
-  }
-  return r;
-}
-
-void PrintTo(const Stato& stato, std::ostream* os) {
-  if (stato.scaduto)
-    *os << "killed after the time limit";
-  else if (stato.segnale)
-    *os << "killed by signal " << stato.segnale << " (" << strsignal(stato.segnale)
-        << "; " << stato.per_la_shell() << " for the shell)";
-  else
-    *os << "exited with " << stato.codice;
-}
-
-// --- Piped runs ---
-
-EsitoPipe esegui(const Avvio& avvio, std::string_view ingresso) {
-  ignora_sigpipe();
-  Preparato preparato(avvio);
-  auto [ingresso_figlio, scrittura] = tubo();
-  auto [uscita, uscita_figlio] = tubo();
-  auto [errori, errori_figlio] = tubo();
-  auto inizio = Orologio::now();
-  pid_t pid = fork();
-  if (pid < 0) guasto("fork");
-  if (pid == 0) {
-    if (dup2(ingresso_figlio.fd(), STDIN_FILENO) < 0 ||
-        dup2(uscita_figlio.fd(), STDOUT_FILENO) < 0 ||
-        dup2(errori_figlio.fd(), STDERR_FILENO) < 0)
-      _exit(127);
-    preparato.diventa_programma();
-  }
-  Figlio figlio(pid);
-  ingresso_figlio.chiudi();
-  uscita_figlio.chiudi();
-  errori_figlio.chiudi();
-  imposta_non_bloccante(scrittura.fd());
-  imposta_non_bloccante(uscita.fd());
-  imposta_non_bloccante(errori.fd());
-  if (ingresso.empty()) scrittura.chiudi();
-
-  EsitoPipe esito;
-  auto scadenza = inizio + avvio.limite;
-  std::size_t inviati = 0;
-  while (uscita.aperto() || errori.aperto() || !figlio.terminato()) {
-    if (Orologio::now() >= scadenza) {
-      figlio.uccidi();
-      break;
-    }
-    pollfd attese[4] = {{scrittura.fd(), POLLOUT, 0},
-                        {uscita.fd(), POLLIN, 0},
-                        {errori.fd(), POLLIN, 0},
-                        figlio.evento()};
-    if (poll(attese, 4, figlio.fetta(millisecondi_fino_a(scadenza))) < 0 &&
-        errno != EINTR)
-      guasto("poll");
-    if (attese[0].revents & (POLLOUT | POLLERR | POLLHUP)) {
-      ssize_t scritti = write(scrittura.fd(), ingresso.data() + inviati,
-                              ingresso.size() - inviati);
-      if (scritti > 0) inviati += static_cast<std::size_t>(scritti);
-      // A program that stopped reading just gets no more input.
-      if ((scritti < 0 && errno != EAGAIN && errno != EINTR) ||
-          inviati == ingresso.size())
-        scrittura.chiudi();
-    }
-    if (attese[1].revents &&
-        leggi_disponibile(uscita.fd(), esito.uscita) == Lettura::fine)
-      uscita.chiudi();
-    if (attese[2].revents &&
-        leggi_disponibile(errori.fd(), esito.errori) == Lettura::fine)
-      errori.chiudi();
-  }
-  esito.stato = *figlio.stato();
-  esito.durata =
-      std::chrono::duration_cast<Millisecondi>(Orologio::now() - inizio);
-  return esito;
-}
 
 // --- Terminal modes ---
 
@@ -150,6 +49,18 @@ EsitoPipe esegui(const Avvio& avvio, std::string_view ingresso) {
          << "the terminal modes differ:" << differenze.str();
 }
 
+void modi_di_un_utente(termios& modi) {
+  modi.c_cc[VERASE] = 0x08;
+  modi.c_cc[VKILL] = 0x0b;
+  modi.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  modi.c_iflag &= ~static_cast<tcflag_t>(IXON);
+}
+
+termios modi_quieti(termios modi) {
+  modi.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  return modi;
+}
+
 // --- Pseudo-terminal sessions ---
 
 Sessione::Sessione(const Avvio& avvio, void (*prepara)(termios&))
@@ -157,7 +68,7 @@ Sessione::Sessione(const Avvio& avvio, void (*prepara)(termios&))
   Preparato preparato(avvio);
   winsize dimensioni{};
   dimensioni.ws_row = 24;
-  dimensioni.ws_col = 80;
+  dimensioni.ws_col = static_cast<unsigned short>(avvio.colonne);
   int padrone, servo;
   if (openpty(&padrone, &servo, nullptr, nullptr, &dimensioni) != 0)
     guasto("openpty");
@@ -242,6 +153,77 @@ void Sessione::invia(std::string_view byte) {
   return pronto;
 }
 
+namespace {
+
+// A process's state letter, as ps shows it ('S' asleep, 'T' stopped...),
+// and its process group; '?' when it cannot be read.
+struct StatoProcesso {
+  char stato = '?';
+  pid_t gruppo = -1;
+};
+StatoProcesso stato_processo(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string riga;
+  std::getline(file, riga);
+  // The command's name, in parentheses, may hold anything.
+  const std::size_t dopo_nome = riga.rfind(") ");
+  if (dopo_nome == std::string::npos) return {};
+  std::istringstream campi(riga.substr(dopo_nome + 2));
+  StatoProcesso stato;
+  pid_t genitore;
+  if (!(campi >> stato.stato >> genitore >> stato.gruppo)) return {};
+  return stato;
+}
+
+// Whether every process of a process group sleeps (waits for something).
+bool gruppo_addormentato(pid_t gruppo) {
+  bool trovato = false;
+  std::error_code errore;
+  namespace fs = std::filesystem;
+  for (const auto& voce : fs::directory_iterator("/proc", errore)) {
+    const std::string nome = voce.path().filename();
+    if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
+    const StatoProcesso stato = stato_processo(std::stoi(nome));
+    if (stato.gruppo != gruppo) continue;
+    if (stato.stato != 'S') return false;
+    trovato = true;
+  }
+  return trovato;
+}
+
+}  // namespace
+
+bool Sessione::ingresso_in_coda() const {
+  // On Linux poll hands the terminal what is still on its way to it first.
+  pollfd attesa = {servo_.fd(), POLLIN, 0};
+  if (poll(&attesa, 1, 0) < 0 && errno != EINTR) guasto("poll");
+  return (attesa.revents & POLLIN) != 0;
+}
+
+::testing::AssertionResult Sessione::attendi_quiete() {
+  return attendi_che("the program waiting for keys, all typed read", [this] {
+    if ((modi_attuali().c_lflag & ICANON) || ingresso_in_coda()) return false;
+    // Asleep (in its read: it takes keys and has none), with nothing more
+    // written meanwhile.
+    const pid_t primo_piano = tcgetpgrp(padrone_.fd());
+    return primo_piano > 0 && gruppo_addormentato(primo_piano) &&
+           !ricevi(Millisecondi(0)) && !ingresso_in_coda();
+  });
+}
+
+::testing::AssertionResult Sessione::attendi_ingresso_in_coda() {
+  return attendi_che("input waiting in the terminal",
+                     [this] { return ingresso_in_coda(); });
+}
+
+::testing::AssertionResult Sessione::attendi_fermato() {
+  auto esito = attendi_che("the program stopped", [this] {
+    return stato_processo(pid_).stato == 'T';
+  });
+  if (esito) ricevi_tutto();
+  return esito;
+}
+
 ::testing::AssertionResult Sessione::attendi_finche(
     std::string_view testo, const std::function<Verdetto(std::string_view)>&
                                 esamina) {
@@ -302,7 +284,8 @@ std::string Sessione::schermo() const {
       continue;
     // Bracketed paste turned on and off: a mode, not text on the screen.
     const std::string_view resto = std::string_view(ricevuto_).substr(i);
-    if (resto.starts_with(INCOLLA_ACCESO) || resto.starts_with(INCOLLA_SPENTO)) {
+    if (resto.starts_with(INCOLLA_ACCESO) ||
+        resto.starts_with(INCOLLA_SPENTO)) {
       i += INCOLLA_ACCESO.size() - 1;
       continue;
     }
@@ -332,6 +315,13 @@ void Sessione::scrivi_da_altri(std::string_view testo) {
   }
 }
 
+void Sessione::riaggancia() {
+  ricevi_tutto();
+  // The harness's own slave side does not keep the terminal up: a master
+  // closed hangs it up.
+  padrone_.chiudi();
+}
+
 void Sessione::ricevi_tutto() {
   while (ricevi(Millisecondi(0))) {
   }
@@ -352,6 +342,8 @@ Stato Sessione::attendi_uscita() {
 }
 
 termios Sessione::modi_attuali() const {
+  if (!padrone_.aperto())
+    throw std::logic_error("the terminal's modes asked after riaggancia()");
   termios modi;
   if (tcgetattr(padrone_.fd(), &modi) != 0) guasto("tcgetattr");
   return modi;
@@ -376,6 +368,17 @@ std::string Sessione::fallimento(std::string_view cosa) const {
   messaggio << "\nthe screen since the last text waited for:\n"
             << visibile(schermo().substr(cursore_));
   return messaggio.str();
+}
+
+void ProvaInCartella::avvia_con_controllo_dei_job(bool attendi_invio) {
+  // The lines echoed are SHELL_FERMATO and SHELL_FG.
+  avvia_con_script(std::string("#!/bin/sh\n"
+                               "set -m\n"
+                               "\"$RICERCA\"\n"
+                               "echo '[fermato]'\n") +
+                   (attendi_invio ? "read riga\n" : "") +
+                   "echo '$ fg'\n"
+                   "fg\n");
 }
 
 }  // namespace terminale

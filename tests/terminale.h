@@ -67,6 +67,7 @@ struct Avvio {
   bool senza_privilegi = false;
   std::vector<std::string> altre_cartelle;
   Millisecondi limite{10000};  // for the whole run (piped) or one wait (pty)
+  int colonne = 80;  // the pseudo-terminal's width at the start
   // The largest file the program may write (RLIMIT_FSIZE): a write past it
   // fails with EFBIG, as one on a full disk fails, with no root needed.
   // SIGXFSZ is ignored then, so that the write fails instead of killing.
@@ -86,8 +87,20 @@ EsitoPipe esegui(const Avvio& avvio, std::string_view ingresso);
 // The terminal modes a test compares before and after a run.
 ::testing::AssertionResult modi_uguali(const termios& attesi,
                                        const termios& trovati);
+// A user's own settings, unlike the kernel's defaults, so that a program
+// that "restores" fixed modes instead of the ones it found is caught: for
+// Sessione's `prepara`.
+void modi_di_un_utente(termios& modi);
+// The modes of the program at work: the user's without echo, so that keys
+// typed ahead wait unseen for the next question.
+termios modi_quieti(termios modi);
 
 struct Passo;
+
+// What the shell of ProvaInCartella::avvia_con_controllo_dei_job writes
+// once the program stopped, and before it brings it back.
+inline constexpr std::string_view SHELL_FERMATO = "[fermato]\n";
+inline constexpr std::string_view SHELL_FG = "$ fg\n";
 
 // The program under a pseudo-terminal. The test plays the user: it waits
 // for text on the screen and types keys and lines. The harness keeps the
@@ -110,8 +123,8 @@ class Sessione {
   ::testing::AssertionResult invia_tasto(std::string_view tasto);
   // Waits until `condizione` holds (a file appears...), looking again
   // every millisecond while the program runs; `cosa` names it on failure.
-  ::testing::AssertionResult attendi_che(std::string_view cosa,
-                                         const std::function<bool()>& condizione);
+  ::testing::AssertionResult attendi_che(
+      std::string_view cosa, const std::function<bool()>& condizione);
   // Waits until the program reads the keyboard: single keys (the terminal
   // in non-canonical mode), or with `riga` a line, read either by its own
   // line editor (non-canonical as well) or in the terminal's line mode
@@ -120,6 +133,21 @@ class Sessione {
   ::testing::AssertionResult attendi_lettura(bool riga);
   // Types a line and Enter, once the program reads one.
   ::testing::AssertionResult invia_riga(std::string_view riga);
+  // Waits until the program in the foreground reads keys, has read all
+  // that was typed and waits for more, then takes in all it wrote: the
+  // screen is then whole. (A lone ESC, whose key waits for more bytes
+  // first, cannot be told apart from that.)
+  ::testing::AssertionResult attendi_quiete();
+  // Waits until the terminal holds input the program has not read (in
+  // its line mode: a whole line). Every byte typed before it has then
+  // been taken in by the terminal, and echoed or not in that moment's
+  // modes.
+  ::testing::AssertionResult attendi_ingresso_in_coda();
+  // Whether the terminal holds such input now.
+  bool ingresso_in_coda() const;
+  // Waits until the program is stopped (SIGSTOP), then takes in all it
+  // wrote.
+  ::testing::AssertionResult attendi_fermato();
 
   // Waits until `testo` shows up after the last text waited for, line ends
   // read as "\n"; on success the next wait starts after it.
@@ -144,6 +172,9 @@ class Sessione {
   // Writes to the terminal as another program would (a shell while the
   // program is stopped).
   void scrivi_da_altri(std::string_view testo);
+  // Closes the terminal, as when its window is closed: the program gets a
+  // hangup. Only attendi_uscita() may follow.
+  void riaggancia();
   // Waits for the program to end; kills it after the limit.
   Stato attendi_uscita();
 
@@ -225,6 +256,12 @@ class ProvaInCartella : public ::testing::Test {
   // Runs the program through a shell script of the test's own, written
   // among the stubs, which finds the program as "$RICERCA".
   void avvia_con_script(const std::string& testo);
+  // Runs the program from a shell with job control, as at a prompt: Ctrl-Z
+  // stops it for real, its process group being the terminal's foreground
+  // one. Once it stops, the shell writes SHELL_FERMATO, waits for a line
+  // if `attendi_invio` (the program stays stopped until then), writes
+  // SHELL_FG and brings it back with fg.
+  void avvia_con_controllo_dei_job(bool attendi_invio);
 
   EsitoPipe esegui(std::string_view ingresso) const {
     return terminale::esegui(avvio, ingresso);

@@ -22,6 +22,7 @@ namespace {
 
 using namespace terminale;
 using namespace schermi;
+using aiuti_ricerca::temporaneo_presente;
 
 // The read error of a search whose file the test cut short.
 const std::string kAccorciato =
@@ -42,11 +43,9 @@ std::string file_grande() {
   return file;
 }
 
-bool temporaneo_presente(const CartellaTemporanea& cartella) {
-  for (const std::string& nome : cartella.elenco())
-    if (nome.starts_with(".indexs.html.tmp")) return true;
-  return false;
-}
+// Longer than the progress line waits before it first shows (500 ms):
+// a program held this long in its search shows it at its next block.
+constexpr auto kOltreAttesaAvanzamento = 700ms;
 
 // What a terminal got between the echo of the search text and the counts:
 // the progress line drawn with the automatic margins off and the cursor
@@ -91,7 +90,7 @@ TEST_F(RicercaLunga, TerminalShowsProgressAndTakesItAwayBeforeTheCounts) {
       return temporaneo_presente(cartella);
     }));
     sessione.segnala(SIGSTOP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::this_thread::sleep_for(kOltreAttesaAvanzamento);
     sessione.segnala(SIGCONT);
     ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + VUOI_VISUALIZZARE));
     const std::string schermo = sessione.schermo();
@@ -138,9 +137,10 @@ TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
   FAIL() << "the search always ended before it could be stopped";
 }
 
-// A search that lasts until the test cuts the strings file short (a hole
-// of 64 GiB): its progress line stays on the screen as long as the test
-// needs, and the cut ends the search with the read error.
+// A search that lasts until the test cuts the strings file short: its
+// progress line stays on the screen as long as the test needs, and the cut
+// ends the search with the read error. (Tests that wait for the line drawn
+// again make the file smaller: see kCifraMobile.)
 class RicercaSenzaFine : public ProvaInCartella {
  protected:
   RicercaSenzaFine() { avvio.limite = 20s; }
@@ -149,19 +149,17 @@ class RicercaSenzaFine : public ProvaInCartella {
   }
   // From the menu to a search of "gatto" under way.
   ::testing::AssertionResult avvia(Sessione& sessione) {
-    if (auto esito = sessione.attendi(MENU); !esito) return esito;
-    if (auto esito = sessione.invia_tasto("r"); !esito) return esito;
-    if (auto esito = sessione.attendi(PROMPT_RICERCA); !esito) return esito;
-    if (auto esito = sessione.invia_riga("gatto"); !esito) return esito;
-    return sessione.attendi_che("the search's temporary report", [&] {
-      return temporaneo_presente(cartella);
-    });
+    return aiuti_ricerca::avvia_ricerca(sessione, cartella);
   }
   // Stopped, and all it wrote until then received.
-  static void ferma(Sessione& sessione) {
+  static ::testing::AssertionResult ferma(Sessione& sessione) {
     sessione.segnala(SIGSTOP);
-    std::this_thread::sleep_for(100ms);
-    sessione.ricevi_tutto();
+    return sessione.attendi_fermato();
+  }
+  // The file of a test that waits for the progress line drawn again.
+  void cifra_mobile() {
+    ASSERT_NO_FATAL_FAILURE(aiuti_ricerca::stringhe_enormi(
+        cartella, aiuti_ricerca::kCifraMobile));
   }
   // Waits for the progress line drawn again after byte `dopo` of what the
   // terminal received.
@@ -184,12 +182,18 @@ bool con_avanzamento(const std::string& riga) {
          riga.find("Ricerca in") != std::string::npos;
 }
 
+// Keys typed during a search. The line end in them lets the test see the
+// terminal take them in, in the search's modes, before the search ends;
+// at the question that follows, "q", "w" and Enter are ignored and "n"
+// answers.
+const std::string kTastiDurante = "qwq\rn";
+
 TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
-  sessione.invia("qwqn");
-  std::this_thread::sleep_for(200ms);  // what a terminal echoes, it echoes now
+  sessione.invia(kTastiDurante);
+  ASSERT_TRUE(sessione.attendi_ingresso_in_coda());
   ASSERT_TRUE(taglia(sessione));
   ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
   const std::string schermo = sessione.schermo();
@@ -200,25 +204,27 @@ TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
 }
 
-// Ctrl-Z gives the shell the user's modes back; when continued, the
-// program takes up its own again, so keys typed then still do not show.
+// Ctrl-Z at a shell with job control gives the shell the user's modes
+// for as long as the program is stopped; fg brings back its own, so keys
+// typed then still do not show.
 TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
+  avvia_con_controllo_dei_job(true);
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
-  // Here the kernel does not stop the program (its process group has no
-  // shell to continue it), but the handler runs all the same.
-  sessione.segnala(SIGTSTP);
-  ASSERT_TRUE(sessione.attendi_che("the user's modes back", [&] {
-    return modi_uguali(sessione.modi_prima(), sessione.modi_attuali());
-  }));
-  sessione.segnala(SIGCONT);
-  ASSERT_TRUE(sessione.attendi_che("the echo off again", [&] {
-    return (sessione.modi_attuali().c_lflag & ECHO) == 0;
+  sessione.invia("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FERMATO)));
+  // Stopped until the shell reads its line: nothing changes them meanwhile.
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+  ASSERT_TRUE(sessione.invia_riga(""));
+  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FG)));
+  ASSERT_TRUE(sessione.attendi_che("the quiet modes again", [&] {
+    return modi_uguali(modi_quieti(sessione.modi_prima()),
+                       sessione.modi_attuali());
   }));
   const std::size_t punto = sessione.ricevuto().size();
-  sessione.invia("qwqn");
-  std::this_thread::sleep_for(200ms);
+  sessione.invia(kTastiDurante);
+  ASSERT_TRUE(sessione.attendi_ingresso_in_coda());
   ASSERT_TRUE(taglia(sessione));
   ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
   const std::string dopo = sessione.ricevuto().substr(punto);
@@ -228,21 +234,41 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
-// Ctrl-Z and fg as at a shell: a script with job control runs the program,
-// and when it stops writes a line and brings it back. The progress line
-// is taken away at the stop and goes on below the shell's line.
+// SIGTSTP where no shell could continue the program (its process group
+// orphaned, as here: the harness is in another session): the kernel drops
+// the stop, and the program goes on at work, in its quiet modes.
+TEST_F(RicercaSenzaFine, StopTheKernelDropsLeavesItWorkingInTheQuietModes) {
+  ASSERT_NO_FATAL_FAILURE(cifra_mobile());
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  sessione.segnala(SIGTSTP);
+  sessione.ricevi_tutto();
+  // A drawing written as the signal came may still follow; the second
+  // one comes after the handler.
+  const std::size_t punto = sessione.ricevuto().size();
+  ASSERT_TRUE(ridisegnata(sessione, punto));
+  ASSERT_TRUE(
+      ridisegnata(sessione, sessione.ricevuto().find("Ricerca", punto) + 1));
+  EXPECT_TRUE(modi_uguali(modi_quieti(sessione.modi_prima()),
+                          sessione.modi_attuali()));
+  ASSERT_TRUE(taglia(sessione));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+}
+
+// Ctrl-Z and fg as at a shell: the progress line is taken away at the
+// stop and goes on below the shell's lines.
 TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
-  avvia_con_script(
-      "#!/bin/sh\n"
-      "set -m\n"
-      "\"$RICERCA\"\n"
-      "printf '$ fg\\n'\n"
-      "fg\n");
+  ASSERT_NO_FATAL_FAILURE(cifra_mobile());
+  avvia_con_controllo_dei_job(false);
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(sessione.attendi("$ fg\n"));
+  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FG)));
   sessione.ricevi_tutto();
   ASSERT_TRUE(ridisegnata(sessione, sessione.ricevuto().size()));
   ASSERT_TRUE(taglia(sessione));
@@ -265,10 +291,11 @@ TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
 }
 
 TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
+  ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
-  ferma(sessione);
+  ASSERT_TRUE(ferma(sessione));
   const std::size_t punto = sessione.ricevuto().size();
   sessione.ridimensiona(20);
   sessione.segnala(SIGCONT);
@@ -290,10 +317,11 @@ TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
 }
 
 TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
+  ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
-  ferma(sessione);
+  ASSERT_TRUE(ferma(sessione));
   const std::vector<std::string> shell = {"[1]+  Fermato  ricerca", "$ ls",
                                           "stringhe.txt", "$ fg", "ricerca"};
   for (const std::string& riga : shell) sessione.scrivi_da_altri("\n" + riga);
@@ -341,8 +369,14 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
     avvio.tolte.push_back("TERM");
   Sessione sessione(avvio);
   ASSERT_TRUE(avvia(sessione));
-  // Long past the moment the progress line would show.
-  std::this_thread::sleep_for(1500ms);
+  // Past the moment the progress line would show, and the search seen to
+  // read on after it, when it would have drawn it.
+  std::this_thread::sleep_for(kOltreAttesaAvanzamento);
+  const auto letti = aiuti_ricerca::byte_letti(sessione.pid());
+  ASSERT_TRUE(letti.has_value());
+  ASSERT_TRUE(sessione.attendi_che("the search reading on", [&] {
+    return aiuti_ricerca::byte_letti(sessione.pid()) > letti;
+  }));
   ASSERT_TRUE(taglia(sessione));
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.attendi(MENU));
@@ -350,6 +384,9 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(sessione.schermo(), MENU + BANNER + PROMPT_RICERCA + "gatto\n" +
                                     kAccorciato + ALTRA_RICERCA + MENU);
+  // Nor bracketed paste, which schermo() leaves out.
+  EXPECT_EQ(sessione.ricevuto().find("\x1b[?2004"), std::string::npos)
+      << visibile(sessione.ricevuto());
 }
 
 INSTANTIATE_TEST_SUITE_P(RicercaLunga, TerminaleSenzaCodici,

@@ -1,6 +1,7 @@
 // The keyboard at a terminal: a key press is one key whatever bytes it
 // sends, and the lines are typed with a line editor whose screen is the
 // line the program gets.
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -21,8 +22,11 @@ using namespace std::chrono_literals;
 
 using Nomi = std::vector<std::string>;
 
-// Longer than the wait that tells a lone ESC from the start of a sequence.
-void oltre_attesa_esc() { std::this_thread::sleep_for(300ms); }
+// The program takes a lone ESC as a key once 500 ms pass with no more
+// bytes after it, and nothing shows it did at a question: the next key
+// waits twice that, so that a program slowed by a loaded machine has
+// decided too.
+constexpr auto kOltreAttesaEsc = 1000ms;
 
 struct CasoTasto {
   std::string nome;
@@ -43,13 +47,12 @@ TEST_P(UnTasto, IsOneKeyAtTheMenuAtAQuestionAndAtThePause) {
   ASSERT_TRUE(sessione.attendi_seguito(PULISCI + BANNER + DIALOGO_CREAZIONE));
   // At a question: ignored, neither "s" nor "n".
   ASSERT_TRUE(sessione.invia_tasto(tasto));
-  oltre_attesa_esc();
+  if (tasto == "\x1b") std::this_thread::sleep_for(kOltreAttesaEsc);
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.attendi_seguito(NON_CREATO + PAUSA));
   // At the pause: taken whole, so that nothing of it reaches the menu.
   ASSERT_TRUE(sessione.invia_tasto(tasto));
   ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + MENU));
-  oltre_attesa_esc();
   ASSERT_TRUE(sessione.invia_tasto("e"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(sessione.schermo(),
@@ -96,20 +99,6 @@ const std::string kSinistra = "\x1b[D", kDestra = "\x1b[C", kSu = "\x1b[A",
                   kGiu = "\x1b[B", kInizio = "\x1b[H", kFine = "\x1b[F",
                   kCanc = "\x1b[3~", kIndietro = "\x7f", kCtrlU = "\x15";
 
-// The rows of the line typed at the string prompt: from the row after the
-// prompt's blank one to the blank row before the next text, joined.
-std::string righe_digitate(const SchermoTerminale& schermo) {
-  const std::vector<std::string> righe = schermo.righe();
-  std::size_t riga = 0;
-  while (riga < righe.size() &&
-         righe[riga].find("digita la stringa") == std::string::npos)
-    ++riga;
-  std::string digitata;
-  for (riga += 2; riga < righe.size() && !righe[riga].empty(); ++riga)
-    digitata += righe[riga];
-  return digitata;
-}
-
 // The line as stored: "A" to "Z" folded.
 std::string minuscole(std::string testo) {
   for (char& c : testo)
@@ -117,10 +106,31 @@ std::string minuscole(std::string testo) {
   return testo;
 }
 
+// The columns after the prompt's tab, where the line is shown.
+constexpr int kStanza = 80 - 8;
+
+// The line's rows after Enter, as the editor leaves them: the tab and the
+// whole line when it fits, or else one row with its end, where Enter put
+// the cursor (the line is scrolled within its row, never wrapped).
+::testing::AssertionResult vista_giusta(const std::string& righe,
+                                        const std::string& linea) {
+  const std::string tab(8, ' ');
+  const std::string parte = righe.substr(std::min(righe.size(), tab.size()));
+  if (righe.starts_with(tab) &&
+      (colonne_nel_modello(linea) < kStanza
+           ? parte == linea
+           : !parte.empty() && colonne_nel_modello(parte) < kStanza &&
+                 linea.ends_with(parte)))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "shown \"" << visibile(righe) << "\" for the line \""
+         << visibile(linea) << "\"";
+}
+
 struct CasoEditor {
   std::string nome;
   std::string digitato;  // the keys, Enter not included
-  std::string mostrato;  // the line on the screen, after its tab
+  std::string mostrato;  // the line the program gets
 };
 void PrintTo(const CasoEditor& caso, std::ostream* os) { *os << caso.nome; }
 
@@ -137,7 +147,7 @@ TEST_P(EditorRiga, TheLineShownIsTheLineStored) {
   ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
   SchermoTerminale schermo(80);
   schermo.ricevi(sessione.ricevuto());
-  EXPECT_EQ(righe_digitate(schermo), "        " + caso.mostrato)
+  EXPECT_TRUE(vista_giusta(righe_digitate(schermo), caso.mostrato))
       << schermo.testo();
   const bool accettata = caso.mostrato.size() <= 40;
   EXPECT_EQ(cartella.leggi("stringhe.txt"),
@@ -216,7 +226,10 @@ TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   ASSERT_TRUE(sessione.invia_tasto("r"));
   ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
   ASSERT_TRUE(sessione.invia_riga(kSu + kSu + kIndietro));
-  ASSERT_TRUE(sessione.attendi("terz\n" + conteggi(0, 1)));
+  ASSERT_TRUE(sessione.attendi(conteggi(0, 1) + VUOI_VISUALIZZARE));
+  EXPECT_NE(cartella.leggi("indexs.html").value_or("").find(
+                intestazione("terz")),
+            std::string::npos);
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("e"));

@@ -16,15 +16,6 @@ namespace {
 using namespace terminale;
 using namespace schermi;
 
-// A user's own settings, unlike the kernel's defaults, so that a program
-// that "restores" fixed modes instead of the ones it found is caught.
-void modi_utente(termios& modi) {
-  modi.c_cc[VERASE] = 0x08;
-  modi.c_cc[VKILL] = 0x0b;
-  modi.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
-  modi.c_iflag &= ~static_cast<tcflag_t>(IXON);
-}
-
 // One thing the test does, as a user or as the system.
 struct Passo {
   enum Tipo { attendi, tasto, riga, invia, segnale } tipo;
@@ -53,7 +44,7 @@ class ModiTerminale : public ProvaACasi<CasoModi> {};
 TEST_P(ModiTerminale, ModesAfterTheEndEqualThoseBefore) {
   const CasoModi& caso = GetParam();
   if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
-  Sessione sessione(avvio, modi_utente);
+  Sessione sessione(avvio, modi_di_un_utente);
   ASSERT_TRUE(sessione.attendi(MENU));
   for (const Passo& passo : caso.passi) {
     SCOPED_TRACE(visibile(passo.testo));
@@ -135,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Stato::ucciso(SIGTERM), std::nullopt},
         CasoModi{"SighupAtAQuestion",
                  std::nullopt,
-                 {tasto("i"), attendi(DIALOGO_CREAZIONE), segnale(SIGHUP, true)},
+                 {tasto("i"), attendi(DIALOGO_CREAZIONE),
+                  segnale(SIGHUP, true)},
                  Stato::ucciso(SIGHUP),
                  std::nullopt},
         CasoModi{"SigtermAtAStringPrompt",

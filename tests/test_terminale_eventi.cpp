@@ -1,0 +1,302 @@
+// What happens to the terminal besides keys: it hangs up while a line is
+// typed, the program is stopped and brought back at a shell, a signal ends
+// a search, the window is resized while a line is typed.
+#include <signal.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "aiuti_ricerca.h"
+#include "schermi.h"
+#include "schermo_terminale.h"
+#include "terminale.h"
+
+namespace {
+
+using namespace terminale;
+using namespace schermi;
+using namespace std::chrono_literals;
+
+// The row the cursor is on.
+std::string riga_del_cursore(const SchermoTerminale& schermo) {
+  const std::vector<std::string> righe = schermo.righe();
+  return righe.at(static_cast<std::size_t>(schermo.riga()));
+}
+
+// --- A hangup while a line is typed ---
+
+struct CasoRiaggancio {
+  std::string nome;
+  std::string comando;  // the menu's key
+  std::string prompt;   // the line's prompt
+  bool sighup_ignorato;
+  Stato atteso;
+};
+void PrintTo(const CasoRiaggancio& caso, std::ostream* os) {
+  *os << caso.nome;
+}
+
+class Riaggancio : public ProvaACasi<CasoRiaggancio> {};
+
+// Only Enter (or Ctrl-D twice) ends a line: a terminal that goes away in
+// the middle of one takes it with it, and nothing is stored or searched.
+TEST_P(Riaggancio, DropsTheUnfinishedLine) {
+  const CasoRiaggancio& caso = GetParam();
+  cartella.scrivi("stringhe.txt", "gatto\n");
+  cartella.scrivi("indexs.html", "vecchio");
+  // As under nohup: the program starts with SIGHUP ignored, and so it
+  // stays; it sees the hangup only as its input gone.
+  if (caso.sighup_ignorato)
+    avvia_con_script("#!/bin/sh\ntrap '' HUP\nexec \"$RICERCA\"\n");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(
+      sessione.recita({poi(MENU), tasto(caso.comando), poi(caso.prompt)}));
+  ASSERT_TRUE(sessione.attendi_lettura(true));
+  sessione.invia("mezza riga");
+  ASSERT_TRUE(sessione.attendi("mezza riga"));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  sessione.riaggancia();
+  EXPECT_EQ(sessione.attendi_uscita(), caso.atteso);
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "gatto\n");
+  EXPECT_TRUE(cartella.leggi("indexs.html") == "vecchio")
+      << "a search was run: the report was replaced";
+  EXPECT_EQ(cartella.elenco(),
+            (std::vector<std::string>{"indexs.html", "stringhe.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, Riaggancio,
+    ::testing::Values(
+        CasoRiaggancio{"AtTheStringPrompt", "i", PROMPT_STRINGA, false,
+                       Stato::ucciso(SIGHUP)},
+        CasoRiaggancio{"AtTheStringPromptUnderNohup", "i", PROMPT_STRINGA,
+                       true, Stato::uscito(0)},
+        CasoRiaggancio{"AtTheSearchPrompt", "r", PROMPT_RICERCA, false,
+                       Stato::ucciso(SIGHUP)},
+        CasoRiaggancio{"AtTheSearchPromptUnderNohup", "r", PROMPT_RICERCA,
+                       true, Stato::uscito(0)}),
+    [](const auto& info) { return info.param.nome; });
+
+// --- Ctrl-Z and fg at a shell ---
+
+struct CasoRipresa {
+  std::string nome;
+  std::optional<std::string> stringhe;  // the strings file, if any
+  std::vector<Passo> fin_qui;  // up to the read that Ctrl-Z interrupts
+  std::string digitato;        // typed at a line before Ctrl-Z
+  // The last row before Ctrl-Z, after its tab, as written, and the
+  // cursor's place in it.
+  std::string riga;
+  int cursore;
+  std::string tasto;  // the next key after fg
+  // The line after that key and the cursor's place in it, when it is a
+  // line's key.
+  std::optional<std::string> riga_dopo;
+  int cursore_dopo = 0;
+  std::vector<Passo> dopo = {};  // from there to the end
+  std::optional<std::string> stringhe_dopo = std::nullopt;
+};
+void PrintTo(const CasoRipresa& caso, std::ostream* os) { *os << caso.nome; }
+
+// The row a cursor stands on: the tab and the text, as a model shows it.
+std::string riga_con_tab(const std::string& testo) {
+  std::string riga = "        " + testo;
+  return riga.substr(0, riga.find_last_not_of(' ') + 1);
+}
+
+class Ripresa : public ProvaACasi<CasoRipresa> {};
+
+// After fg the shell has left the cursor on a row of its own: the program
+// writes its last row again there, the cursor where it was, so that the
+// next key lands where the user sees it land.
+TEST_P(Ripresa, FgDrawsTheLastRowAgainAndTheNextKeyActsThere) {
+  const CasoRipresa& caso = GetParam();
+  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  avvia_con_controllo_dei_job(false);
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita(caso.fin_qui));
+  if (!caso.digitato.empty()) {
+    ASSERT_TRUE(sessione.attendi_lettura(true));
+    sessione.invia(caso.digitato);
+  }
+  ASSERT_TRUE(sessione.attendi_quiete());
+  sessione.invia("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FG)));
+  ASSERT_TRUE(sessione.attendi(caso.riga));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  const std::vector<std::string> righe = schermo.righe();
+  const auto shell = std::find(righe.begin(), righe.end(), "$ fg");
+  ASSERT_NE(shell, righe.end()) << schermo.testo();
+  EXPECT_GT(schermo.riga(), shell - righe.begin()) << schermo.testo();
+  EXPECT_EQ(riga_del_cursore(schermo), riga_con_tab(caso.riga))
+      << schermo.testo();
+  EXPECT_EQ(schermo.colonna(), 8 + caso.cursore) << schermo.testo();
+
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.invia(caso.tasto);
+  if (caso.riga_dopo) {
+    ASSERT_TRUE(sessione.attendi_che("the key's effect", [&] {
+      return sessione.ricevuto().size() > punto;
+    }));
+    ASSERT_TRUE(sessione.attendi_quiete());
+    schermo.ricevi(sessione.ricevuto().substr(punto));
+    EXPECT_EQ(riga_del_cursore(schermo), riga_con_tab(*caso.riga_dopo))
+        << schermo.testo();
+    EXPECT_EQ(schermo.colonna(), 8 + caso.cursore_dopo) << schermo.testo();
+  }
+  ASSERT_TRUE(sessione.recita(caso.dopo));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
+}
+
+const std::vector<Passo> kDallaPausa = {tasto("x"), poi(MENU), tasto("e")};
+std::vector<Passo> poi_dalla_pausa(const std::string& schermo) {
+  std::vector<Passo> passi = {subito(schermo)};
+  passi.insert(passi.end(), kDallaPausa.begin(), kDallaPausa.end());
+  return passi;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, Ripresa,
+    ::testing::Values(
+        CasoRipresa{"AtTheMenu", std::nullopt, {poi(MENU)}, "",
+                    "Digita la scelta : ", 19, "v", std::nullopt, 0,
+                    poi_dalla_pausa(PULISCI + BANNER + NESSUNA_RICERCA +
+                                    PAUSA)},
+        CasoRipresa{"AtAQuestion", std::nullopt,
+                    {poi(MENU), tasto("i"), poi(DIALOGO_CREAZIONE)}, "",
+                    "vuoi crearlo ora (s/n) ? ", 25, "n", std::nullopt, 0,
+                    poi_dalla_pausa(NON_CREATO + PAUSA)},
+        CasoRipresa{"InALine", "",
+                    {poi(MENU), tasto("i"), poi(PROMPT_STRINGA)},
+                    "gatto\x1b[D\x1b[D", "gatto", 3, "X", "gatXto", 4,
+                    {riga(""), poi(ALTRA_STRINGA), tasto("n"), poi(MENU),
+                     tasto("e")},
+                    "gatxto\n"}),
+    [](const auto& info) { return info.param.nome; });
+
+// --- Signals that end a search ---
+
+struct CasoSegnale {
+  std::string nome;
+  std::string tasto;  // typed; empty: `segnale` is sent instead
+  int segnale;
+};
+void PrintTo(const CasoSegnale& caso, std::ostream* os) { *os << caso.nome; }
+
+class SegnaleInRicerca : public ProvaACasi<CasoSegnale> {};
+
+TEST_P(SegnaleInRicerca, TakesTheProgressLineAwayAndLeavesTheModes) {
+  const CasoSegnale& caso = GetParam();
+  ASSERT_NO_FATAL_FAILURE(aiuti_ricerca::stringhe_enormi(cartella));
+  avvio.limite = 20s;
+  Sessione sessione(avvio, modi_di_un_utente);
+  ASSERT_TRUE(aiuti_ricerca::avvia_ricerca(sessione, cartella));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  if (caso.tasto.empty())
+    sessione.segnala(caso.segnale);
+  else
+    sessione.invia(caso.tasto);
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::ucciso(caso.segnale));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  EXPECT_EQ(schermo.testo().find("Ricerca in corso"), std::string::npos)
+      << schermo.testo();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, SegnaleInRicerca,
+    ::testing::Values(CasoSegnale{"CtrlC", "\x03", SIGINT},
+                      CasoSegnale{"CtrlBackslash", "\x1c", SIGQUIT},
+                      CasoSegnale{"Sighup", "", SIGHUP}),
+    [](const auto& info) { return info.param.nome; });
+
+// --- The window resized while a line is typed ---
+
+// A row of text as a terminal `colonne` wide wraps it, each row without
+// the spaces at its end.
+std::vector<std::string> a_capo(const std::string& riga, std::size_t colonne) {
+  std::vector<std::string> righe;
+  for (std::size_t inizio = 0; inizio < riga.size(); inizio += colonne) {
+    std::string parte = riga.substr(inizio, colonne);
+    righe.push_back(parte.substr(0, parte.find_last_not_of(' ') + 1));
+  }
+  return righe;
+}
+
+class Ridimensionamento : public ProvaInCartella {};
+
+// The line stays on its one row, scrolled within it, whatever the width:
+// after a terminal rewrapped its rows at the new width, the program draws
+// the prompt's row and the line again, once, the cursor in its place.
+TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
+  cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
+  avvio.colonne = 100;
+  const std::string digitato = std::string(92, 'a') + std::string(100, 'b') +
+                               std::string(50, 'c');
+  const std::string linea = digitato.substr(0, digitato.size() - 1);
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("r"), poi(PROMPT_RICERCA)}));
+  ASSERT_TRUE(sessione.attendi_lettura(true));
+  sessione.invia(digitato);
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.ridimensiona(60);
+  ASSERT_TRUE(sessione.attendi_che("the line drawn again", [&] {
+    return sessione.ricevuto().size() > punto;
+  }));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  sessione.invia("\x7f");  // Backspace
+  ASSERT_TRUE(sessione.attendi_quiete());
+  // A terminal that rewraps its rows at the new width.
+  SchermoTerminale schermo(100);
+  schermo.ricevi(sessione.ricevuto().substr(0, punto));
+  schermo.ridimensiona(60);
+  schermo.ricevi(sessione.ricevuto().substr(punto));
+  const std::vector<std::string> righe = schermo.righe();
+  const auto del_testo = [](const std::string& riga) {
+    return riga.find_first_not_of(' ') != std::string::npos &&
+           riga.find_first_not_of(" abc") == std::string::npos;
+  };
+  ASSERT_EQ(std::count_if(righe.begin(), righe.end(), del_testo), 1)
+      << schermo.testo();
+  const std::string mostrata = riga_del_cursore(schermo);
+  ASSERT_TRUE(del_testo(mostrata)) << schermo.testo();
+  // The tab, then the part of the line about the cursor, at its end.
+  ASSERT_TRUE(mostrata.starts_with("        ")) << schermo.testo();
+  const std::string parte = mostrata.substr(8);
+  EXPECT_TRUE(linea.ends_with(parte)) << schermo.testo();
+  EXPECT_EQ(schermo.colonna(), 8 + static_cast<int>(parte.size()))
+      << schermo.testo();
+  // Above it the prompt's row as the terminal rewrapped it, once.
+  const std::vector<std::string> prompt = a_capo(
+      "        Inserisci la stringa o la sottostringa da cercare e premi "
+      "invio : ",
+      60);
+  EXPECT_NE(std::search(righe.begin(), righe.end(), prompt.begin(),
+                        prompt.end()),
+            righe.end())
+      << schermo.testo();
+  EXPECT_EQ(std::count_if(righe.begin(), righe.end(),
+                          [](const std::string& riga) {
+                            return riga.find("Inserisci") != std::string::npos;
+                          }),
+            1)
+      << schermo.testo();
+  sessione.invia("\r");
+  ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + VUOI_VISUALIZZARE));
+  EXPECT_NE(cartella.leggi("indexs.html").value_or("").find(
+                aiuti_ricerca::intestazione(linea)),
+            std::string::npos);
+  ASSERT_TRUE(sessione.recita({tasto("n"), tasto("n"), tasto("e")}));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+}  // namespace
