@@ -20,7 +20,9 @@ void Avanzamento::aggiorna(std::uint64_t fatti, Orologio::time_point adesso) {
     return;
   int percento =
       static_cast<int>((fatti < totale_ ? fatti : totale_) * 100 / totale_);
-  if (percento == percento_) return;
+  if (percento == percento_ &&
+      !(schermo_.da_ridisegnare && schermo_.da_ridisegnare()))
+    return;
   schermo_.mostra("\tRicerca in corso... " + std::to_string(percento) + "%");
   mostrato_ = true;
   percento_ = percento;

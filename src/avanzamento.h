@@ -13,10 +13,14 @@
 class Avanzamento {
  public:
   using Orologio = std::chrono::steady_clock;
-  // Where the line goes: drawn (in place of the one before), taken away.
+  // Where the line goes: drawn (in place of the one before), taken away;
+  // and whether something else took it away or changed the window since
+  // it was drawn (a stop, a resize), so that it is drawn again at the next
+  // redraw even with the same figure (none: never).
   struct Schermo {
     std::function<void(std::string_view riga)> mostra;
     std::function<void()> togli;
+    std::function<bool()> da_ridisegnare = {};
   };
 
   static constexpr std::chrono::milliseconds kAttesa{500};

@@ -25,6 +25,9 @@ bool riga_di_stato_possibile(int colonne);
 void mostra_riga_di_stato(std::string_view testo);
 // Takes the status line away, if one is drawn.
 void togli_riga_di_stato();
+// Whether the status line was taken away or the window changed by
+// something else than the program (a stop, a resize) since it was drawn.
+bool riga_di_stato_da_ridisegnare();
 
 // Blanks the screen and puts the cursor top left; does nothing when
 // standard output is not a terminal.

@@ -150,6 +150,9 @@ void cancella_riga_di_stato() {
 
 }  // namespace
 
+// The console keeps the line whatever is done to the window.
+bool riga_di_stato_da_ridisegnare() { return false; }
+
 bool riga_di_stato_possibile(int colonne) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   return console_out && GetConsoleScreenBufferInfo(uscita, &info) &&

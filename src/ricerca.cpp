@@ -24,7 +24,8 @@ Avanzamento avanzamento_su_console(std::uint64_t totale) {
   // The line runs to column 40 at most when drawn after the prompt's tab;
   // on a narrower terminal it would wrap, and could not be taken away.
   return Avanzamento(totale, riga_di_stato_possibile(48),
-                     {mostra_riga_di_stato, togli_riga_di_stato});
+                     {mostra_riga_di_stato, togli_riga_di_stato,
+                      riga_di_stato_da_ridisegnare});
 }
 
 class DestinazioneFile : public Destinazione {

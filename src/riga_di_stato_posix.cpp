@@ -76,7 +76,10 @@ void mostra_riga_di_stato(std::string_view testo) {
   std::fwrite(uscita.data(), 1, uscita.size(), stdout);
   std::fflush(stdout);
   tty.stato_mostrato = 1;
+  tty.stato_da_ridisegnare = 0;
 }
+
+bool riga_di_stato_da_ridisegnare() { return tty.stato_da_ridisegnare; }
 
 void togli_riga_di_stato() {
   SegnaliRimandati rimandati;

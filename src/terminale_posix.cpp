@@ -81,6 +81,7 @@ void ripristina_alla_fine() { passa_a(kOriginale); }
 void togli_stato_dal_gestore() {
   if (!tty.stato_mostrato) return;
   tty.stato_mostrato = 0;
+  tty.stato_da_ridisegnare = 1;
   scrivi_al_terminale(tty.cancella_stato, tty.cancella_stato_lunghezza);
 }
 
@@ -134,11 +135,12 @@ void al_sospendi(int) {
   togli_stato_dal_gestore();
   ripristina_terminale();
   signal(SIGTSTP, SIG_DFL);
-  sigset_t sospensione;
+  sigset_t sospensione, prima;
   sigemptyset(&sospensione);
   sigaddset(&sospensione, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &sospensione, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &sospensione, &prima);
   raise(SIGTSTP);
+  pthread_sigmask(SIG_SETMASK, &prima, nullptr);
   installa(SIGTSTP, al_sospendi);  // installed before: cannot fail now
   if (tty.modo != kOriginale) imposta_modo(tty.modo);
   errno = errno_salvato;
@@ -150,6 +152,7 @@ void al_riprendi(int) {
   int errno_salvato = errno;
   if (tty.modo != kOriginale) imposta_modo(tty.modo);
   tty.ripreso = 1;
+  tty.stato_da_ridisegnare = 1;
   sveglia_lettura();
   errno = errno_salvato;
 }
@@ -157,6 +160,7 @@ void al_riprendi(int) {
 void al_ridimensionamento(int) {
   int errno_salvato = errno;
   tty.ridimensionato = 1;
+  tty.stato_da_ridisegnare = 1;
   sveglia_lettura();
   errno = errno_salvato;
 }

@@ -61,6 +61,8 @@ struct Terminale {
   // --- The status line (Ctrl-Z's and the fatal signals' handlers take it
   // away with the bytes made ready here) ---
   volatile sig_atomic_t stato_mostrato = 0;
+  // Taken away by a handler, or the window resized, since it was drawn.
+  volatile sig_atomic_t stato_da_ridisegnare = 0;
   int inizio_stato = 0;  // the column it starts at
   char cancella_stato[32] = {};
   std::size_t cancella_stato_lunghezza = 0;

@@ -55,6 +55,25 @@ TEST(Avanzamento, ShowsLateRedrawsSeldomAndGoesOnce) {
   EXPECT_EQ(schermo.chiamate, std::vector<std::string>{"togli"});
 }
 
+// Taken away by something else (a stop) or the window resized: drawn again
+// at the next redraw, with the same figure, and only then.
+TEST(Avanzamento, DrawnAgainWhenAskedEvenWithTheSameFigure) {
+  std::vector<std::string> chiamate;
+  bool da_ridisegnare = false;
+  Avanzamento a(100, true,
+                {[&](std::string_view riga) { chiamate.emplace_back(riga); },
+                 [&] { chiamate.emplace_back("togli"); },
+                 [&] { return da_ridisegnare; }},
+                kInizio);
+  a.aggiorna(10, kInizio + milliseconds(600));
+  a.aggiorna(10, kInizio + milliseconds(900));
+  da_ridisegnare = true;
+  a.aggiorna(10, kInizio + milliseconds(1000));  // too soon after the last
+  a.aggiorna(10, kInizio + milliseconds(1200));
+  EXPECT_EQ(chiamate, (std::vector<std::string>{"\tRicerca in corso... 10%",
+                                                "\tRicerca in corso... 10%"}));
+}
+
 TEST(Avanzamento, TakenAwayWhenItGoesEvenWithoutCancella) {
   Schermo schermo;
   {
