@@ -35,6 +35,10 @@ struct CasoRiaggancio {
   std::string prompt;   // the line's prompt
   bool sighup_ignorato;
   Stato atteso;
+  // TERM=dumb: the line typed in the terminal's own line mode, where a
+  // Ctrl-D after some text hands it over without its line end; one more
+  // line end or Ctrl-D would be needed to finish it.
+  bool terminale_muto = false;
 };
 void PrintTo(const CasoRiaggancio& caso, std::ostream* os) {
   *os << caso.nome;
@@ -52,13 +56,21 @@ TEST_P(Riaggancio, DropsTheUnfinishedLine) {
   // stays; it sees the hangup only as its input gone.
   if (caso.sighup_ignorato)
     avvia_con_script("#!/bin/sh\ntrap '' HUP\nexec \"$RICERCA\"\n");
+  if (caso.terminale_muto) avvio.ambiente.emplace_back("TERM", "dumb");
   Sessione sessione(avvio);
   ASSERT_TRUE(
       sessione.recita({poi(MENU), tasto(caso.comando), poi(caso.prompt)}));
   ASSERT_TRUE(sessione.attendi_lettura(true));
-  sessione.invia("mezza riga");
+  sessione.invia(caso.terminale_muto ? "mezza riga\x04" : "mezza riga");
   ASSERT_TRUE(sessione.attendi("mezza riga"));
-  ASSERT_TRUE(sessione.attendi_quiete());
+  if (caso.terminale_muto) {
+    // The text handed over by Ctrl-D read, and the next read waiting.
+    ASSERT_TRUE(sessione.attendi_che(
+        "the text read", [&] { return !sessione.ingresso_in_coda(); }));
+    ASSERT_TRUE(sessione.attendi_lettura(true));
+  } else {
+    ASSERT_TRUE(sessione.attendi_quiete());
+  }
   sessione.riaggancia();
   EXPECT_EQ(sessione.attendi_uscita(), caso.atteso);
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "gatto\n");
@@ -78,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiaggancio{"AtTheSearchPrompt", "r", PROMPT_RICERCA, false,
                        Stato::ucciso(SIGHUP)},
         CasoRiaggancio{"AtTheSearchPromptUnderNohup", "r", PROMPT_RICERCA,
-                       true, Stato::uscito(0)}),
+                       true, Stato::uscito(0)},
+        CasoRiaggancio{"InTheTerminalsLineModeAfterOneCtrlD", "i",
+                       PROMPT_STRINGA, true, Stato::uscito(0), true}),
     [](const auto& info) { return info.param.nome; });
 
 // --- Ctrl-Z and fg at a shell ---
