@@ -21,7 +21,6 @@
 #include "schermo_terminale.h"
 
 namespace terminale {
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -305,7 +304,9 @@ t::AssertionResult Tmux::attendi_fine(const Righe& attese) {
 t::AssertionResult Tmux::attendi_lettura(std::string_view nome) {
   return attendi_che(std::string(nome) + " reading a key", Verifica([&] {
                        const std::string davanti = in_primo_piano();
-                       if (davanti != nome)
+                       // Or qemu (binfmt_misc) running another CPU's build.
+                       if (davanti != nome && !davanti.starts_with("qemu-") &&
+                           davanti.find("binfmt") == std::string::npos)
                          return t::AssertionFailure()
                                 << "in the foreground: " << davanti;
                        if (modi().c_lflag & ICANON)
