@@ -377,12 +377,14 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   ASSERT_TRUE(sessione.attendi_che("the search reading on", [&] {
     return aiuti_ricerca::byte_letti(sessione.pid()) > letti;
   }));
+  sessione.invia("x");  // typed ahead: the terminal's own echo shows it
+  ASSERT_TRUE(sessione.attendi("x"));
   ASSERT_TRUE(taglia(sessione));
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.attendi(MENU));
   ASSERT_TRUE(sessione.invia_tasto("e"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
-  EXPECT_EQ(sessione.schermo(), MENU + BANNER + PROMPT_RICERCA + "gatto\n" +
+  EXPECT_EQ(sessione.schermo(), MENU + BANNER + PROMPT_RICERCA + "gatto\nx" +
                                     kAccorciato + ALTRA_RICERCA + MENU);
   // Nor bracketed paste, which schermo() leaves out.
   EXPECT_EQ(sessione.ricevuto().find("\x1b[?2004"), std::string::npos)
