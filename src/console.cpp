@@ -4,9 +4,14 @@
 #include "console.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 
 #include "console_interna.h"
+#include "file.h"
 #include "tasto.h"
 #include "testo.h"
 
@@ -38,7 +43,7 @@ constexpr int kAttesaSeguitoMs = 500;
 // Reads more input into the queue; false at its end, or when `attesa_ms`
 // (if not negative) passed with nothing new.
 bool riempi(bool per_tasto, int attesa_ms = -1) {
-  std::fflush(stdout);
+  svuota_uscita();
   if (coda.finito) return false;
   std::string dati;
   // A console read may give nothing (half a character held back): again.
@@ -84,9 +89,29 @@ std::size_t misura_primo_tasto(Tasto& tasto) {
 
 void segna_fine_input() { coda.finito = true; }
 
+void uscita_non_scrivibile(int errore) {
+  // Nothing the program shows would be seen, and going on would end with
+  // status 0: it stops here, as a signal would stop it.
+  rimuovi_temporaneo_dopo_segnale();
+  const std::string messaggio =
+      "ricerca: Impossibile scrivere sull'uscita standard!!\n\t(" +
+      causa_in_italiano(std::error_code(errore, std::generic_category())) +
+      ")\n";
+  // Standard error is the only place left to tell; if it fails too, the
+  // status still does.
+  (void)std::fputs(messaggio.c_str(), stderr);
+  // exit() gives the terminal its modes back (atexit); what stdout still
+  // holds is dropped when its flush fails again.
+  std::exit(1);
+}
+
+void svuota_uscita() {
+  if (std::fflush(stdout) != 0) uscita_non_scrivibile(errno);
+}
+
 Tasto leggi_tasto_intero(std::string* byte) {
   for (;;) {
-    std::fflush(stdout);
+    svuota_uscita();
     if (coda.vuota() && !riempi(true)) throw FineInput{};
     Tasto tasto;
     std::size_t lunghezza = 1;
@@ -156,7 +181,7 @@ char chiedi_si_no() {
 }
 
 void apri_documento(const std::string& nome_file) {
-  std::fflush(stdout);
+  svuota_uscita();
   if (apri_nel_visualizzatore(nome_file)) return;
   scrivi(
       "\n\n\tImpossibile aprire indexs.html nel visualizzatore "

@@ -1,5 +1,6 @@
-// Console and shell services: the only place that knows about the terminal.
-// One implementation per platform (console_posix.cpp, console_win32.cpp).
+// Console and shell services: keys, lines, the screen, the status line and
+// the viewer. Shared code in console.cpp; the rest per platform
+// (console_win32.cpp, and the POSIX terminal's files: terminale_posix.h).
 #pragma once
 
 #include <string>
@@ -15,6 +16,12 @@ void avvia_console();
 
 // Writes program text (UTF-8) to standard output as it is.
 void scrivi(std::string_view testo);
+
+// Hands what standard output holds to the system. Standard output that
+// cannot be written (a full disk, an I/O error) ends the program there, as
+// scrivi() does: the cause on standard error, a report being written not
+// published, status 1. A closed pipe is SIGPIPE's, as for any program.
+void svuota_uscita();
 
 // A status line: one short line drawn where the cursor stands, redrawn in
 // place, and taken away leaving the screen and the cursor as they were.

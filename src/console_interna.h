@@ -16,7 +16,9 @@
 // hangup: what was typed of a line is dropped).
 enum class Ingresso { dati, fine, niente, persa };
 
-// Reads what standard input has next into `dati` (at least one byte). For
+// Reads what standard input has next into `dati`. `dati` may come back
+// empty (a Windows console read that holds back half a character): the
+// caller reads again. For
 // a key read on a terminal, keys without echo and without Enter; for a
 // line read, in the terminal's own line mode, echoed and editable. With
 // `attesa_ms` >= 0 it waits no longer than that and returns `niente` when
@@ -46,6 +48,10 @@ std::optional<std::string> leggi_riga_modificabile();
 bool apri_nel_visualizzatore(const std::string& nome_file);
 
 // --- Given by console.cpp ---
+
+// Ends the program because standard output could not be written: `errore`
+// is errno after the failed call.
+[[noreturn]] void uscita_non_scrivibile(int errore);
 
 // One whole key from standard input, decoded (see tasto.h), with its bytes
 // as typed in `byte` if asked. Where keys do not come in sequences each

@@ -10,6 +10,7 @@
 #include <conio.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include "console.h"
@@ -124,7 +125,8 @@ void scrivi(std::string_view testo) {
     }
     return;
   }
-  std::fwrite(testo.data(), 1, testo.size(), stdout);
+  if (std::fwrite(testo.data(), 1, testo.size(), stdout) != testo.size())
+    uscita_non_scrivibile(errno);
 }
 
 namespace {

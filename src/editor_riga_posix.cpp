@@ -10,6 +10,9 @@
 
 namespace {
 
+// Written past stdio, as the signal handlers write. A write the terminal
+// fails means it went away: the next read tells, and the line is dropped
+// as at a hangup.
 void scrivi_uscita(const std::string& uscita) {
   if (!uscita.empty()) scrivi_al_terminale(uscita.data(), uscita.size());
 }
@@ -41,7 +44,7 @@ bool editor_possibile() { return tty.in && tty.capace; }
 std::optional<std::string> leggi_riga_modificabile() {
   if (!editor_possibile()) return std::nullopt;
   ModoPerLettura grezzo(ModoTerminale::grezzo);
-  std::fflush(stdout);
+  svuota_uscita();
   // The width is measured now: a resize before matters no more (cleared
   // first, so that one coming meanwhile is not lost).
   tty.ridimensionato = 0;

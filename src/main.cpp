@@ -22,10 +22,14 @@ int main() {
   } catch (const FineInput&) {
     // The end of standard input ends the program like "e".
   } catch (const std::exception& errore) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "\nricerca: errore interno: %s\n", errore.what());
+    svuota_uscita();
+    // The status says it if standard error cannot.
+    (void)std::fprintf(stderr, "\nricerca: errore interno: %s\n",
+                       errore.what());
     return 1;
   }
-  std::fflush(stdout);
+  // Flushed, not closed: the terminal's modes are put back after main
+  // through the same descriptor.
+  svuota_uscita();
   return 0;
 }

@@ -6,11 +6,13 @@
 // of the screen takes the line away however it was rewrapped, and nothing
 // above it.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "console.h"
+#include "console_interna.h"
 #include "editor_riga.h"
 #include "terminale_posix.h"
 #include "testo.h"
@@ -37,6 +39,14 @@ std::string_view fino_a_colonna(std::string_view testo, int inizio,
 }
 
 // Back to the line's start: the start of the row, then right.
+// The line's bytes, written out at once and checked as all output is; they
+// leave the output's row (tty.riga_corrente) as it was.
+void scrivi_senza_riga(std::string_view byte) {
+  if (std::fwrite(byte.data(), 1, byte.size(), stdout) != byte.size())
+    uscita_non_scrivibile(errno);
+  svuota_uscita();
+}
+
 std::string al_inizio() {
   std::string sequenza = "\r";
   if (tty.inizio_stato > 0) sequenza += sequenza_csi(tty.inizio_stato, 'C');
@@ -73,8 +83,7 @@ void mostra_riga_di_stato(std::string_view testo) {
   uscita += fino_a_colonna(testo, tty.inizio_stato, colonne - 1);
   uscita += "\x1b[?7h";
   uscita += al_inizio();
-  std::fwrite(uscita.data(), 1, uscita.size(), stdout);
-  std::fflush(stdout);
+  scrivi_senza_riga(uscita);
   tty.stato_mostrato = 1;
   tty.stato_da_ridisegnare = 0;
 }
@@ -85,6 +94,5 @@ void togli_riga_di_stato() {
   SegnaliRimandati rimandati;
   if (!tty.stato_mostrato) return;
   tty.stato_mostrato = 0;
-  std::fwrite(tty.cancella_stato, 1, tty.cancella_stato_lunghezza, stdout);
-  std::fflush(stdout);
+  scrivi_senza_riga({tty.cancella_stato, tty.cancella_stato_lunghezza});
 }

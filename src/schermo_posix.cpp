@@ -4,10 +4,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "console.h"
+#include "console_interna.h"
 #include "terminale_posix.h"
 
 namespace {
@@ -22,7 +24,8 @@ void scrivi(std::string_view testo) {
   // What is written after a continue is written where the shell left the
   // cursor: the row need not be drawn again for a stop before it.
   tty.ripreso = 0;
-  std::fwrite(testo.data(), 1, testo.size(), stdout);
+  if (std::fwrite(testo.data(), 1, testo.size(), stdout) != testo.size())
+    uscita_non_scrivibile(errno);
   const std::size_t a_capo = testo.find_last_of("\r\n");
   if (a_capo != std::string_view::npos) {
     tty.riga_corrente.clear();

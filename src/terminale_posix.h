@@ -104,7 +104,9 @@ class SegnaliRimandati {
 };
 
 // Writes all of `dati` to standard output with write(2), unbuffered; safe
-// in a signal handler. What cannot be written is given up on.
+// in a signal handler. What cannot be written is given up on: only a
+// terminal in the program's own modes is written so, and a terminal that
+// fails a write has gone away, which the next read tells.
 void scrivi_al_terminale(const char* dati, std::size_t n);
 
 // The events the handlers set since the last call, taken and cleared.

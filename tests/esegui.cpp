@@ -73,6 +73,11 @@ EsitoPipe esegui(const Avvio& avvio, std::string_view ingresso) {
         dup2(uscita_figlio.fd(), STDOUT_FILENO) < 0 ||
         dup2(errori_figlio.fd(), STDERR_FILENO) < 0)
       _exit(127);
+    if (!avvio.uscita_su.empty()) {
+      const int file = open(avvio.uscita_su.c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (file < 0 || dup2(file, STDOUT_FILENO) < 0) _exit(127);
+    }
     preparato.diventa_programma();
   }
   Figlio figlio(pid);

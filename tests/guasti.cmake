@@ -5,7 +5,8 @@ add_executable(test_guasti
   test_disco_pieno.cpp
   test_uccisione.cpp
   test_concorrenza.cpp
-  test_file_ostili.cpp)
+  test_file_ostili.cpp
+  test_uscita_non_scrivibile.cpp)
 target_link_libraries(test_guasti PRIVATE terminale ricerca_core
   GTest::gtest_main)
 add_dependencies(test_guasti ricerca)

@@ -72,6 +72,9 @@ struct Avvio {
   // fails with EFBIG, as one on a full disk fails, with no root needed.
   // SIGXFSZ is ignored then, so that the write fails instead of killing.
   std::optional<std::uint64_t> massimo_file;
+  // For a piped run: standard output opened on this path (a file, or
+  // /dev/full) in place of the pipe; EsitoPipe::uscita is empty then.
+  std::string uscita_su;
 };
 
 // A piped run: `ingresso` is written to standard input, which is then
