@@ -12,7 +12,8 @@ class Cercatore {
                      Variante variante = kVarianteMigliore);
 
   // The first occurrence of the text lying wholly in [da, a), or nullptr.
-  // The text is never empty: the search asks again for an empty line.
+  // An empty text occurs at `da` (the search itself never asks for one: it
+  // asks again for an empty line).
   const char* trova(const char* da, const char* a) const;
 
  private:

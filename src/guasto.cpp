@@ -8,3 +8,10 @@ void scrivi_guasto(std::string_view messaggio, std::error_code causa) {
   scrivi(messaggio);
   scrivi("\n\t(" + causa_in_italiano(causa) + ")");
 }
+
+void segnala_stringhe_illeggibili(std::error_code causa) {
+  scrivi_guasto("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!",
+                causa);
+  scrivi("\n\n\n\t");
+  pausa();
+}

@@ -77,10 +77,3 @@ char* scrivi_html(char* o, std::string_view s) {
   }
   return o;
 }
-
-void aggiungi_html(std::string& out, std::string_view s) {
-  const std::size_t prima = out.size();
-  out.resize(prima + kMassimoHtmlPerByte * s.size());
-  char* fine = scrivi_html(out.data() + prima, s);
-  out.resize(static_cast<std::size_t>(fine - out.data()));
-}

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 // What each ASCII byte becomes in HTML text: the five markup characters
@@ -25,8 +24,11 @@ inline constexpr std::array<std::string_view, 128> kSostitutiHtml = [] {
 // The most bytes that one byte becomes as HTML text ("&quot;").
 inline constexpr std::size_t kMassimoHtmlPerByte = 6;
 
-// Writes s at o as aggiungi_html appends it; o must have room for
-// kMassimoHtmlPerByte bytes for each byte of s. Returns the end.
+// Writes s at o as HTML text: the five markup characters become entities,
+// valid UTF-8 is copied, any other byte is shown as its windows-1252
+// character (how browsers read old ISO 8859-1 pages) and NUL as U+FFFD.
+// o must have room for kMassimoHtmlPerByte bytes for each byte of s.
+// Returns the end.
 char* scrivi_html(char* o, std::string_view s);
 
 // Where a text longer than fits at once may be cut, at most 3 bytes before
@@ -35,11 +37,6 @@ char* scrivi_html(char* o, std::string_view s);
 // all three do (no sequence has more than three). Only s[0..n) is looked
 // at: what follows n may not be read yet.
 std::size_t taglio_html(std::string_view s, std::size_t n);
-
-// Appends s to out as HTML text: the five markup characters become entities,
-// valid UTF-8 is copied, any other byte is shown as its windows-1252
-// character (how browsers read old ISO 8859-1 pages) and NUL as U+FFFD.
-void aggiungi_html(std::string& out, std::string_view s);
 
 // The UTF-8 form of the windows-1252 character of byte b (b >= 0x80),
 // or of U+FFFD for NUL.

@@ -14,6 +14,7 @@
 #include "console.h"
 #include "console_interna.h"
 #include "editor_riga.h"
+#include "segnali_rimandati_posix.h"
 #include "terminale_posix.h"
 #include "testo.h"
 
@@ -69,7 +70,7 @@ bool riga_di_stato_possibile(int colonne) {
 }
 
 void mostra_riga_di_stato(std::string_view testo) {
-  SegnaliRimandati rimandati;
+  SegnaliRimandati rimandati(segnali_del_terminale());
   std::string uscita;
   if (tty.stato_mostrato) {
     uscita.assign(tty.cancella_stato, tty.cancella_stato_lunghezza);
@@ -91,7 +92,7 @@ void mostra_riga_di_stato(std::string_view testo) {
 bool riga_di_stato_da_ridisegnare() { return tty.stato_da_ridisegnare; }
 
 void togli_riga_di_stato() {
-  SegnaliRimandati rimandati;
+  SegnaliRimandati rimandati(segnali_del_terminale());
   if (!tty.stato_mostrato) return;
   tty.stato_mostrato = 0;
   scrivi_senza_riga({tty.cancella_stato, tty.cancella_stato_lunghezza});

@@ -72,13 +72,6 @@ bool passo_inserimento() {
 
 }  // namespace
 
-void segnala_stringhe_illeggibili(std::error_code causa) {
-  scrivi_guasto("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!",
-                causa);
-  scrivi("\n\n\n\t");
-  pausa();
-}
-
 void inserisci_stringa() {
   while (passo_inserimento()) {
   }

@@ -215,14 +215,13 @@ ModoPerLettura::ModoPerLettura(ModoTerminale modo)
 
 ModoPerLettura::~ModoPerLettura() { passa_a(static_cast<int>(precedente_)); }
 
-SegnaliRimandati::SegnaliRimandati() {
-  sigset_t segnali;
-  segnali_gestiti(segnali);
-  rimandati_ = pthread_sigmask(SIG_BLOCK, &segnali, &prima_) == 0;
-}
-
-SegnaliRimandati::~SegnaliRimandati() {
-  if (rimandati_) pthread_sigmask(SIG_SETMASK, &prima_, nullptr);
+const sigset_t& segnali_del_terminale() {
+  static const sigset_t segnali = [] {
+    sigset_t tutti;
+    segnali_gestiti(tutti);
+    return tutti;
+  }();
+  return segnali;
 }
 
 void avvia_console() {

@@ -88,20 +88,10 @@ class ModoPerLettura {
   ModoTerminale precedente_;
 };
 
-// Blocks the signals whose handlers write to the terminal (Ctrl-Z, the
-// fatal ones, resize, continue) for as long as it lives, so that what is
-// drawn meanwhile is drawn whole before any of them runs.
-class SegnaliRimandati {
- public:
-  SegnaliRimandati();
-  ~SegnaliRimandati();
-  SegnaliRimandati(const SegnaliRimandati&) = delete;
-  SegnaliRimandati& operator=(const SegnaliRimandati&) = delete;
-
- private:
-  sigset_t prima_;
-  bool rimandati_;
-};
+// The signals whose handlers write to the terminal (Ctrl-Z, the fatal
+// ones, resize, continue): held back (SegnaliRimandati) while something is
+// drawn that must be drawn whole before any of them runs.
+const sigset_t& segnali_del_terminale();
 
 // Writes all of `dati` to standard output with write(2), unbuffered; safe
 // in a signal handler. What cannot be written is given up on: only a

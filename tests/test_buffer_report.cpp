@@ -6,7 +6,7 @@
 
 #include "buffer_report.h"
 #include "destinazione_memoria.h"
-#include "html.h"
+#include "aggiungi_html.h"
 #include "report.h"
 
 namespace {

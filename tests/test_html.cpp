@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "html.h"
+#include "aggiungi_html.h"
 #include "html_modello.h"
 #include "utf8_valido.h"
 
