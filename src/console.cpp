@@ -93,6 +93,7 @@ void uscita_non_scrivibile(int errore) {
   // Nothing the program shows would be seen, and going on would end with
   // status 0: it stops here, as a signal would stop it.
   rimuovi_temporaneo_dopo_segnale();
+  ripristina_console();
   const std::string messaggio =
       "ricerca: Impossibile scrivere sull'uscita standard!!\n\t(" +
       causa_in_italiano(std::error_code(errore, std::generic_category())) +
@@ -100,9 +101,9 @@ void uscita_non_scrivibile(int errore) {
   // Standard error is the only place left to tell; if it fails too, the
   // status still does.
   (void)std::fputs(messaggio.c_str(), stderr);
-  // exit() gives the terminal its modes back (atexit); what stdout still
-  // holds is dropped when its flush fails again.
-  std::exit(1);
+  // Not exit(): the report's writer thread may be at work, and static
+  // objects must not be destroyed under it; what stdout holds is dropped.
+  std::_Exit(1);
 }
 
 void svuota_uscita() {

@@ -47,6 +47,10 @@ std::optional<std::string> leggi_riga_modificabile();
 // the opener to return; false when that could not be done.
 bool apri_nel_visualizzatore(const std::string& nome_file);
 
+// Puts back the modes the terminal or console had when the program
+// started, for a way out that skips exit()'s handlers.
+void ripristina_console();
+
 // --- Given by console.cpp ---
 
 // Ends the program because standard output could not be written: `errore`

@@ -36,9 +36,14 @@ bool fine_dopo_ctrl_z = false;
 // The first half of a character that a console read cut in two.
 wchar_t surrogato_aperto = 0;
 
+}  // namespace
+
 void ripristina_console() {
-  if (modi_salvati) SetConsoleMode(ingresso, modi_originali);
+  // Nothing else can be done if the console refuses its old modes.
+  if (modi_salvati) (void)SetConsoleMode(ingresso, modi_originali);
 }
+
+namespace {
 
 // Ctrl-C or Ctrl-Break, at a key read (where Ctrl-C arrives as a key) or
 // anywhere else: drop a half written report, put the console's modes back

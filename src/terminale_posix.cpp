@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "console.h"
+#include "console_interna.h"
 #include "file.h"
 #include "terminale_posix.h"
 
@@ -71,12 +72,10 @@ void passa_a(int modo) {
 }
 
 void ripristina_terminale() {
-  if (tty.in) imposta_modo(kOriginale);
+  // A terminal that refuses has gone away, and its modes with it.
+  if (tty.in) (void)imposta_modo(kOriginale);
 }
 
-// At the end the user's modes come back for good: a SIGCONT then must not
-// take the program's own up again.
-void ripristina_alla_fine() { passa_a(kOriginale); }
 
 void togli_stato_dal_gestore() {
   if (!tty.stato_mostrato) return;
@@ -99,8 +98,9 @@ void al_segnale_fatale(int segnale) {
   rimuovi_temporaneo_dopo_segnale();
   togli_stato_dal_gestore();
   ripristina_terminale();
-  signal(segnale, SIG_DFL);
-  raise(segnale);  // blocked until this handler returns
+  // Neither call fails for a signal the handler was installed for.
+  (void)signal(segnale, SIG_DFL);
+  (void)raise(segnale);  // blocked until this handler returns
   errno = errno_salvato;
 }
 
@@ -134,15 +134,17 @@ void al_sospendi(int) {
   int errno_salvato = errno;
   togli_stato_dal_gestore();
   ripristina_terminale();
-  signal(SIGTSTP, SIG_DFL);
+  // None of these fails for a valid signal and mask: they were all made
+  // once already, at the start.
+  (void)signal(SIGTSTP, SIG_DFL);
   sigset_t sospensione, prima;
   sigemptyset(&sospensione);
   sigaddset(&sospensione, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &sospensione, &prima);
-  raise(SIGTSTP);
-  pthread_sigmask(SIG_SETMASK, &prima, nullptr);
-  installa(SIGTSTP, al_sospendi);  // installed before: cannot fail now
-  if (tty.modo != kOriginale) imposta_modo(tty.modo);
+  (void)pthread_sigmask(SIG_UNBLOCK, &sospensione, &prima);
+  (void)raise(SIGTSTP);
+  (void)pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+  (void)installa(SIGTSTP, al_sospendi);
+  if (tty.modo != kOriginale) (void)imposta_modo(tty.modo);
   errno = errno_salvato;
 }
 
@@ -150,7 +152,8 @@ void al_sospendi(int) {
 // before it) and a read that waits woken, so that it draws its row again.
 void al_riprendi(int) {
   int errno_salvato = errno;
-  if (tty.modo != kOriginale) imposta_modo(tty.modo);
+  // Refused: the terminal went away, which the next read tells.
+  if (tty.modo != kOriginale) (void)imposta_modo(tty.modo);
   tty.ripreso = 1;
   tty.stato_da_ridisegnare = 1;
   sveglia_lettura();
@@ -165,8 +168,10 @@ void al_ridimensionamento(int) {
   errno = errno_salvato;
 }
 
-bool termine_capace() {
-  const char* termine = std::getenv("TERM");
+// Whether TERM names a terminal that takes control sequences. Read once,
+// at the start, before any other thread.
+bool term_con_sequenze() {
+  const char* termine = std::getenv("TERM");  // NOLINT(concurrency-mt-unsafe)
   return termine != nullptr && *termine != '\0' &&
          std::strcmp(termine, "dumb") != 0;
 }
@@ -227,7 +232,7 @@ const sigset_t& segnali_del_terminale() {
 void avvia_console() {
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &tty.modi_originali) == 0)
     tty.in = 1;
-  tty.capace = isatty(STDOUT_FILENO) && termine_capace();
+  tty.capace = isatty(STDOUT_FILENO) && term_con_sequenze();
   for (int segnale : kSegnaliFatali) {
     struct sigaction attuale;
     // A signal the caller chose to ignore (nohup, background jobs) stays so.
@@ -243,10 +248,14 @@ void avvia_console() {
       (!apri_sveglia() || !installa(SIGTSTP, al_sospendi) ||
        !installa(SIGCONT, al_riprendi) ||
        !installa(SIGWINCH, al_ridimensionamento) ||
-       std::atexit(ripristina_alla_fine) != 0))
+       std::atexit(ripristina_console) != 0))
     tty.in = 0;
   passa_a(kQuieto);
 }
+
+// At the end the user's modes come back for good: a SIGCONT then must not
+// take the program's own up again.
+void ripristina_console() { passa_a(kOriginale); }
 
 bool tasti_in_sequenze() { return tty.in; }
 
@@ -260,7 +269,7 @@ bool tasto_di_segnale(char byte) {
        {std::pair{VINTR, SIGINT}, {VQUIT, SIGQUIT}, {VSUSP, SIGTSTP}}) {
     if (modi.c_cc[indice] == _POSIX_VDISABLE || modi.c_cc[indice] != tasto)
       continue;
-    raise(segnale);  // as the terminal would have sent it
+    (void)raise(segnale);  // as the terminal would have sent it
     return true;
   }
   return false;
