@@ -232,6 +232,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoSegnale{"Sighup", "", SIGHUP}),
     [](const auto& info) { return info.param.nome; });
 
+// A hangup during a search under nohup: the progress line can no longer be
+// written. The program stops there, with the report not published, rather
+// than searching on for a terminal that is gone.
+TEST_F(SegnaleInRicerca, HangupUnderNohupEndsTheSearchUnpublished) {
+  ASSERT_NO_FATAL_FAILURE(aiuti_ricerca::stringhe_enormi(cartella));
+  cartella.scrivi("indexs.html", "vecchio");
+  avvia_con_script("#!/bin/sh\ntrap '' HUP\nexec \"$RICERCA\"\n");
+  avvio.limite = 20s;
+  Sessione sessione(avvio);
+  ASSERT_TRUE(aiuti_ricerca::avvia_ricerca(sessione, cartella));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  sessione.riaggancia();
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(1));
+  EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
+  EXPECT_EQ(cartella.elenco(),
+            (std::vector<std::string>{"indexs.html", "stringhe.txt"}));
+}
+
 // --- The window resized while a line is typed ---
 
 // A row of text as a terminal `colonne` wide wraps it, each row without
