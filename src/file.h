@@ -19,6 +19,7 @@ enum class GuastoFile {
   protetto,          // a report its owner made read-only, not replaced
   accorciato,        // the file ended before the bytes asked for
   chiuso,            // no file is open
+  troppi_temporanei, // more replacements alive at once than allowed
 };
 template <>
 struct std::is_error_code_enum<GuastoFile> : std::true_type {};
@@ -98,11 +99,21 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga);
 // A new version of a file, written beside it under a temporary name and
 // put in its place only when complete. Until then the old file stays as it
 // is; the temporary file is removed whatever happens, signals included.
+// The temporary file is in the destination's folder: "dir/x.html" is
+// written as "dir/.x.html.tmp-PID", and while other objects are alive
+// also with the number of its place among them ("dir/.x.html.tmp-PID-1").
 // A destination that may not be written (read-only) is never replaced:
 // nothing is written then, and GuastoFile::protetto comes back from
-// scrivi() and pubblica().
+// scrivi() and pubblica(); so does the cause when the temporary file
+// cannot be made, a path too long to keep for the clean-up after a signal
+// (std::errc::filename_too_long) or more objects alive at once than
+// kMassimoInsieme (GuastoFile::troppi_temporanei) included.
 class FileAtomico {
  public:
+  // The clean-up after a signal keeps the temporary files' paths in a
+  // table of this many places, which it needs no memory to go through.
+  static constexpr int kMassimoInsieme = 8;
+
   explicit FileAtomico(const char* destinazione);
   ~FileAtomico();
   FileAtomico(const FileAtomico&) = delete;
@@ -119,13 +130,18 @@ class FileAtomico {
     chiuso,      // closed; removed with the object unless renamed
     pubblicato,  // renamed over the destination
   };
+  // Gives back the place in the clean-up's table, if it holds one.
+  void lascia_posto();
+
   std::string destinazione_;
   std::string temporaneo_;
   Maniglia maniglia_;
   Stato stato_ = Stato::rifiutato;
   std::error_code errore_;
+  int posto_ = -1;  // in the clean-up's table
 };
 
-// Called from the signal handler: removes a temporary file still pending.
-// Async-signal-safe.
+// Called from the signal handler (on Windows, the console handler's
+// thread): removes the temporary file of every FileAtomico alive that has
+// not been published. Async-signal-safe.
 void rimuovi_temporaneo_dopo_segnale();

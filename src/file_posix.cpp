@@ -1,23 +1,21 @@
 // File services on POSIX systems.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <string>
 
 #include "file.h"
+#include "file_interno.h"
 
 namespace {
 
-// The temporary file a signal handler must remove, if any.
-char temporaneo_pendente[PATH_MAX];
-volatile sig_atomic_t temporaneo_attivo = 0;
+// The temporary files a signal handler must remove. PATH_MAX counts the
+// terminator, as the table does: a longer path no call would take anyway.
+TemporaneiPendenti<char, PATH_MAX, FileAtomico::kMassimoInsieme> temporanei;
 
 // The cause of the system call that has just failed.
 std::error_code errore_di_sistema() {
@@ -173,8 +171,7 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
 }
 
 FileAtomico::FileAtomico(const char* destinazione)
-    : destinazione_(destinazione),
-      temporaneo_("." + destinazione_ + ".tmp-" + std::to_string(getpid())) {
+    : destinazione_(destinazione) {
   // A file its owner made read-only is not ours to replace, though the
   // directory would let a rename do it. A link is replaced, not followed.
   struct stat info;
@@ -189,24 +186,31 @@ FileAtomico::FileAtomico(const char* destinazione)
       errore_ = errore_di_sistema();
     return;
   }
+  posto_ = temporanei.prenota();
+  if (posto_ < 0) {
+    errore_ = GuastoFile::troppi_temporanei;
+    return;
+  }
+  temporaneo_ = nome_temporaneo(destinazione_, "/",
+                                static_cast<std::uint64_t>(getpid()), posto_);
   // Known to the signal handler before it exists, so that a signal right
   // after its creation still removes it.
-  if (temporaneo_.size() < sizeof temporaneo_pendente) {
-    std::memcpy(temporaneo_pendente, temporaneo_.c_str(),
-                temporaneo_.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    temporaneo_attivo = 1;
+  if (!temporanei.attiva(posto_, temporaneo_.data(), temporaneo_.size())) {
+    errore_ = std::make_error_code(std::errc::filename_too_long);
+    lascia_posto();
+    return;
   }
   for (int tentativo = 0; tentativo < 2; ++tentativo) {
     errore_ = apri_fd(maniglia_, temporaneo_.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    // A leftover of an earlier process that had our pid (killed before it
-    // could clean up): it is ours to remove. O_EXCL never follows links.
+    // A leftover of an earlier process that had our pid and our place in
+    // the table (killed before it could clean up): it is ours to remove.
+    // O_EXCL never follows links.
     if (errore_ != std::errc::file_exists) break;
     unlink(temporaneo_.c_str());
   }
   if (errore_) {
-    temporaneo_attivo = 0;
+    lascia_posto();
     return;
   }
   stato_ = Stato::aperto;
@@ -216,7 +220,11 @@ FileAtomico::~FileAtomico() {
   maniglia_.chiudi();
   if (stato_ == Stato::aperto || stato_ == Stato::chiuso)
     unlink(temporaneo_.c_str());
-  temporaneo_attivo = 0;
+  lascia_posto();
+}
+
+void FileAtomico::lascia_posto() {
+  if (posto_ >= 0) temporanei.libera(std::exchange(posto_, -1));
 }
 
 std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
@@ -232,10 +240,10 @@ std::error_code FileAtomico::pubblica() {
   if (rename(temporaneo_.c_str(), destinazione_.c_str()) != 0)
     return errore_di_sistema();
   stato_ = Stato::pubblicato;
-  temporaneo_attivo = 0;
+  lascia_posto();
   return {};
 }
 
 void rimuovi_temporaneo_dopo_segnale() {
-  if (temporaneo_attivo) unlink(temporaneo_pendente);
+  temporanei.rimuovi_pendenti([](const char* percorso) { unlink(percorso); });
 }

@@ -5,24 +5,22 @@
 #endif
 #include <windows.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <cwchar>
 #include <string>
 #include <fcntl.h>
 #include <io.h>
 #include <utility>
 
 #include "file.h"
+#include "file_interno.h"
 #include "utf16_win32.h"
 
 namespace {
 
-// The temporary file the console handler must remove, if any. The handler
-// runs on a thread of its own, hence the atomic flag.
-wchar_t temporaneo_pendente[MAX_PATH];
-std::atomic<bool> temporaneo_attivo{false};
+// The temporary files the console handler must remove; it runs on a
+// thread of its own. MAX_PATH counts the terminator, as the table does: a
+// longer relative path no call would take anyway.
+TemporaneiPendenti<wchar_t, MAX_PATH, FileAtomico::kMassimoInsieme> temporanei;
 
 // The cause of the call that has just failed. A missing file is told as
 // the portable cause, whatever the library knows of Windows' codes.
@@ -257,27 +255,33 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
 }
 
 FileAtomico::FileAtomico(const char* destinazione)
-    : destinazione_(destinazione),
-      temporaneo_("." + destinazione_ + ".tmp-" +
-                  std::to_string(GetCurrentProcessId())) {
+    : destinazione_(destinazione) {
+  posto_ = temporanei.prenota();
+  if (posto_ < 0) {
+    errore_ = GuastoFile::troppi_temporanei;
+    return;
+  }
+  temporaneo_ = nome_temporaneo(destinazione_, "/\\:",
+                                GetCurrentProcessId(), posto_);
   std::wstring percorso = in_utf16(temporaneo_);
   // Known to the console handler before the file exists, so that an
   // interrupt in between still finds it.
-  if (percorso.size() < MAX_PATH) {
-    std::wmemcpy(temporaneo_pendente, percorso.c_str(), percorso.size() + 1);
-    temporaneo_attivo = true;
+  if (!temporanei.attiva(posto_, percorso.c_str(), percorso.size())) {
+    errore_ = std::make_error_code(std::errc::filename_too_long);
+    lascia_posto();
+    return;
   }
   for (int tentativo = 0; tentativo < 2; ++tentativo) {
     // Sharing delete lets the console handler remove it while it is open.
     errore_ = apri_handle(maniglia_, percorso, GENERIC_WRITE,
                           FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
-    // A leftover of an earlier process that had our id (ended before it
-    // could clean up): it is ours to remove.
+    // A leftover of an earlier process that had our id and our place in
+    // the table (ended before it could clean up): it is ours to remove.
     if (!e_codice(errore_, ERROR_FILE_EXISTS)) break;
     DeleteFileW(percorso.c_str());
   }
   if (errore_) {
-    temporaneo_attivo = false;
+    lascia_posto();
     return;
   }
   stato_ = Stato::aperto;
@@ -287,7 +291,11 @@ FileAtomico::~FileAtomico() {
   maniglia_.chiudi();
   if (stato_ == Stato::aperto || stato_ == Stato::chiuso)
     DeleteFileW(in_utf16(temporaneo_).c_str());
-  temporaneo_attivo = false;
+  lascia_posto();
+}
+
+void FileAtomico::lascia_posto() {
+  if (posto_ >= 0) temporanei.libera(std::exchange(posto_, -1));
 }
 
 // The report is written as the same bytes as on every platform (LF line
@@ -321,10 +329,11 @@ std::error_code FileAtomico::pubblica() {
     return errore;
   }
   stato_ = Stato::pubblicato;
-  temporaneo_attivo = false;
+  lascia_posto();
   return {};
 }
 
 void rimuovi_temporaneo_dopo_segnale() {
-  if (temporaneo_attivo) DeleteFileW(temporaneo_pendente);
+  temporanei.rimuovi_pendenti(
+      [](const wchar_t* percorso) { DeleteFileW(percorso); });
 }
