@@ -1,6 +1,6 @@
-// The file services' own causes of failure and the temporary file's name,
-// the same on every platform; the system's causes are put in words by
-// file_posix.cpp and file_win32.cpp.
+// What the file services say and name alike on every platform: the words
+// of every cause of failure, the program's own and the system's (which each
+// platform file makes portable first), and the temporary file's name.
 #include "file.h"
 
 #include <string>
@@ -8,6 +8,25 @@
 #include "file_interno.h"
 
 namespace {
+
+// Words that two causes share.
+constexpr char kCartella[] = "è una cartella";
+constexpr char kPermessoNegato[] = "permesso negato";
+
+// The system's causes the program has words for.
+struct ParoleDellaCausa {
+  std::errc causa;
+  const char* parole;
+};
+constexpr ParoleDellaCausa kParole[] = {
+    {std::errc::no_space_on_device, "spazio esaurito sul disco"},
+    {kQuotaSuperata, "quota del disco superata"},
+    {std::errc::permission_denied, kPermessoNegato},
+    {std::errc::operation_not_permitted, kPermessoNegato},
+    {std::errc::read_only_file_system, "file system in sola lettura"},
+    {std::errc::is_a_directory, kCartella},
+    {std::errc::io_error, "errore di lettura o scrittura sul dispositivo"},
+};
 
 class CategoriaFile : public std::error_category {
  public:
@@ -17,7 +36,7 @@ class CategoriaFile : public std::error_category {
       case GuastoFile::non_regolare:
         return "non è un file regolare";
       case GuastoFile::cartella:
-        return "è una cartella";
+        return kCartella;
       case GuastoFile::protetto:
         return "il file è protetto da scrittura";
       case GuastoFile::accorciato:
@@ -36,6 +55,15 @@ class CategoriaFile : public std::error_category {
 const std::error_category& categoria_file() {
   static const CategoriaFile categoria;
   return categoria;
+}
+
+std::string causa_in_italiano(std::error_code errore) {
+  if (errore.category() == categoria_file()) return errore.message();
+  if (const std::optional<std::errc> causa = causa_portabile(errore)) {
+    for (const auto& [nota, parole] : kParole)
+      if (nota == *causa) return parole;
+  }
+  return "errore di sistema " + std::to_string(errore.value());
 }
 
 std::string nome_temporaneo(std::string_view destinazione,

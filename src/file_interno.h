@@ -1,13 +1,29 @@
 // What the file services' platform files share and no command needs: the
-// temporary file's name and the table of temporary files that the clean-up
-// after a signal removes.
+// system's causes made portable, the temporary file's name and the table
+// of temporary files that the clean-up after a signal removes.
 #pragma once
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+// The portable cause of a failure the system reported, when the platform
+// knows one: each platform file maps its own codes, and file.cpp has the
+// words for the causes (causa_in_italiano).
+std::optional<std::errc> causa_portabile(std::error_code errore);
+
+// A disk quota exceeded, which std::errc has no name for: EDQUOT where the
+// C library has it, else a value no errno takes.
+#ifdef EDQUOT
+inline constexpr std::errc kQuotaSuperata = static_cast<std::errc>(EDQUOT);
+#else
+inline constexpr std::errc kQuotaSuperata = static_cast<std::errc>(-1);
+#endif
 
 // The temporary file of a replacement of `destinazione`: in the same
 // folder, hidden, named after it and the process (".x.html.tmp-PID"), and

@@ -52,29 +52,12 @@ std::error_code scrivi_tutto(int fd, const char* dati, std::size_t n) {
 
 }  // namespace
 
-std::string causa_in_italiano(std::error_code errore) {
-  if (errore.category() == categoria_file()) return errore.message();
+// errno's values are std::errc's.
+std::optional<std::errc> causa_portabile(std::error_code errore) {
   if (errore.category() == std::system_category() ||
-      errore.category() == std::generic_category()) {
-    switch (errore.value()) {
-      case ENOSPC:
-        return "spazio esaurito sul disco";
-#ifdef EDQUOT
-      case EDQUOT:
-        return "quota del disco superata";
-#endif
-      case EACCES:
-      case EPERM:
-        return "permesso negato";
-      case EROFS:
-        return "file system in sola lettura";
-      case EISDIR:
-        return causa_in_italiano(GuastoFile::cartella);
-      case EIO:
-        return "errore di lettura o scrittura sul dispositivo";
-    }
-  }
-  return "errore di sistema " + std::to_string(errore.value());
+      errore.category() == std::generic_category())
+    return static_cast<std::errc>(errore.value());
+  return std::nullopt;
 }
 
 std::error_code Maniglia::chiudi() {

@@ -103,28 +103,34 @@ constexpr std::uint64_t kByteDelBlocco = std::uint64_t{1} << 62;
 // ERROR_DISK_QUOTA_EXCEEDED, which mingw's headers lack.
 constexpr int kQuotaDelDiscoSuperata = 1295;
 
-std::string causa_in_italiano(std::error_code errore) {
-  if (errore.category() == categoria_file()) return errore.message();
-  if (errore == std::errc::io_error)
-    return "errore di lettura o scrittura sul dispositivo";
-  if (errore.category() == std::system_category()) {
-    switch (errore.value()) {
-      case ERROR_DISK_FULL:
-      case ERROR_HANDLE_DISK_FULL:
-        return "spazio esaurito sul disco";
-      case kQuotaDelDiscoSuperata:
-        return "quota del disco superata";
-      case ERROR_ACCESS_DENIED:
-        return "permesso negato";
-      case ERROR_WRITE_PROTECT:
-        return "file system in sola lettura";
-      case ERROR_CRC:
-      case ERROR_READ_FAULT:
-      case ERROR_WRITE_FAULT:
-        return "errore di lettura o scrittura sul dispositivo";
-    }
+// Windows' codes for the causes the program has words for. std::errc's
+// values are the C library's errno, which only the program's own code
+// gives (a write that wrote nothing is std::errc::io_error); none is
+// negative, as kQuotaSuperata is here.
+std::optional<std::errc> causa_portabile(std::error_code errore) {
+  if (errore.category() == std::generic_category()) {
+    if (errore.value() < 0) return std::nullopt;
+    return static_cast<std::errc>(errore.value());
   }
-  return "errore di sistema " + std::to_string(errore.value());
+  if (errore.category() != std::system_category()) return std::nullopt;
+  switch (errore.value()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return std::errc::no_space_on_device;
+    case kQuotaDelDiscoSuperata:
+      return kQuotaSuperata;
+    case ERROR_ACCESS_DENIED:
+      return std::errc::permission_denied;
+    case ERROR_WRITE_PROTECT:
+      return std::errc::read_only_file_system;
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+      return std::errc::io_error;
+  }
+  // The library takes more of Windows' codes for a device's failure.
+  if (errore == std::errc::io_error) return std::errc::io_error;
+  return std::nullopt;
 }
 
 std::error_code Maniglia::chiudi() {
