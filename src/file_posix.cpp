@@ -37,9 +37,13 @@ std::error_code apri_fd(Maniglia& maniglia, const char* nome, int modi,
   return {};
 }
 
-std::error_code scrivi_tutto(int fd, const char* dati, std::size_t n) {
+// Writes all n bytes at the file's place (its end, for a file opened to
+// append), going on after a short write; the cause of the failure that
+// stops it, the bytes before it written.
+std::error_code scrivi_per_intero(const Maniglia& file, const char* dati,
+                                  std::size_t n) {
   while (n > 0) {
-    ssize_t scritti = write(fd, dati, n);
+    ssize_t scritti = write(fd(file), dati, n);
     if (scritti < 0) {
       if (errno == EINTR) continue;
       return errore_di_sistema();
@@ -141,7 +145,7 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   dati += riga;
   dati += '\n';
 
-  errore = scrivi_tutto(fd(file), dati.data(), dati.size());
+  errore = scrivi_per_intero(file, dati.data(), dati.size());
   if (!errore && fsync(fd(file)) != 0) errore = errore_di_sistema();
   if (errore) {
     // Cut back whatever part of the line reached the file.
@@ -212,7 +216,7 @@ void FileAtomico::lascia_posto() {
 
 std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
   if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
-  return scrivi_tutto(fd(maniglia_), dati, n);
+  return scrivi_per_intero(maniglia_, dati, n);
 }
 
 std::error_code FileAtomico::pubblica() {

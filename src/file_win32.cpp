@@ -64,25 +64,28 @@ std::error_code apri_handle(Maniglia& maniglia, const std::wstring& percorso,
   return {};
 }
 
-std::error_code scrivi_tutto(HANDLE maniglia, const char* dati, std::size_t n,
-                             OVERLAPPED* posizione) {
+// Writes all n bytes at the file's place, going on after a short write;
+// the cause of the failure that stops it, the bytes before it written.
+std::error_code scrivi_per_intero(const Maniglia& file, const char* dati,
+                                  std::size_t n) {
   while (n > 0) {
     DWORD parte = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
     DWORD scritti = 0;
-    if (!WriteFile(maniglia, dati, parte, &scritti, posizione))
+    if (!WriteFile(handle(file), dati, parte, &scritti, nullptr))
       return errore_di_sistema();
     if (scritti == 0) return std::make_error_code(std::errc::io_error);
-    if (posizione != nullptr) {
-      ULARGE_INTEGER p;
-      p.LowPart = posizione->Offset;
-      p.HighPart = posizione->OffsetHigh;
-      p.QuadPart += scritti;
-      posizione->Offset = p.LowPart;
-      posizione->OffsetHigh = p.HighPart;
-    }
     dati += scritti;
     n -= scritti;
   }
+  return {};
+}
+
+// Moves the file's place to `posizione` bytes from its start.
+std::error_code vai_a(const Maniglia& file, std::uint64_t posizione) {
+  LARGE_INTEGER dove;
+  dove.QuadPart = static_cast<LONGLONG>(posizione);
+  if (!SetFilePointerEx(handle(file), dove, nullptr, FILE_BEGIN))
+    return errore_di_sistema();
   return {};
 }
 
@@ -237,17 +240,14 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
     dati += riga;
     dati += "\r\n";
 
+    if (!errore) errore = vai_a(file, fine);
     if (!errore) {
-      OVERLAPPED dove = alla_posizione(fine);
-      errore = scrivi_tutto(handle(file), dati.data(), dati.size(), &dove);
+      errore = scrivi_per_intero(file, dati.data(), dati.size());
       if (!errore && !FlushFileBuffers(handle(file)))
         errore = errore_di_sistema();
       if (errore) {
         // Cut back whatever part of the line reached the file.
-        LARGE_INTEGER prima;
-        prima.QuadPart = dimensione.QuadPart;
-        if (SetFilePointerEx(handle(file), prima, nullptr, FILE_BEGIN))
-          SetEndOfFile(handle(file));
+        if (!vai_a(file, fine)) SetEndOfFile(handle(file));
       }
     }
   }
@@ -308,7 +308,7 @@ void FileAtomico::lascia_posto() {
 // ends); browsers read either.
 std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
   if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
-  return scrivi_tutto(handle(maniglia_), dati, n, nullptr);
+  return scrivi_per_intero(maniglia_, dati, n);
 }
 
 std::error_code FileAtomico::pubblica() {
