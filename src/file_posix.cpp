@@ -48,8 +48,26 @@ std::error_code scrivi_per_intero(const Maniglia& file, const char* dati,
       if (errno == EINTR) continue;
       return errore_di_sistema();
     }
+    // Never for a file, and it would not end: as on Windows.
+    if (scritti == 0) return std::make_error_code(std::errc::io_error);
     dati += scritti;
     n -= static_cast<std::size_t>(scritti);
+  }
+  return {};
+}
+
+// Reads exactly n bytes from `posizione`; GuastoFile::accorciato when the
+// file ends before them.
+std::error_code leggi_per_intero(const Maniglia& file, std::uint64_t posizione,
+                                 char* dati, std::size_t n) {
+  while (n > 0) {
+    ssize_t letti = pread(fd(file), dati, n, static_cast<off_t>(posizione));
+    if (letti < 0 && errno == EINTR) continue;
+    if (letti < 0) return errore_di_sistema();
+    if (letti == 0) return GuastoFile::accorciato;
+    dati += letti;
+    n -= static_cast<std::size_t>(letti);
+    posizione += static_cast<std::uint64_t>(letti);
   }
   return {};
 }
@@ -91,17 +109,7 @@ std::error_code FileLettura::apri(const char* nome) {
 std::error_code FileLettura::leggi(std::uint64_t posizione, char* dati,
                                    std::size_t n) {
   if (!maniglia_.aperta()) return GuastoFile::chiuso;
-  while (n > 0) {
-    ssize_t letti =
-        pread(fd(maniglia_), dati, n, static_cast<off_t>(posizione));
-    if (letti < 0 && errno == EINTR) continue;
-    if (letti < 0) return errore_di_sistema();
-    if (letti == 0) return GuastoFile::accorciato;
-    dati += letti;
-    n -= static_cast<std::size_t>(letti);
-    posizione += static_cast<std::uint64_t>(letti);
-  }
-  return {};
+  return leggi_per_intero(maniglia_, posizione, dati, n);
 }
 
 std::error_code crea_file_vuoto(const char* nome) {
@@ -126,7 +134,10 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   if (errore) return errore;
 
   // Another appender must not slip in between the look at the last byte
-  // and the write. A file system without locks still gets the append.
+  // and the write. A failure other than an interruption is let go: a file
+  // system without locks (ENOLCK, EOPNOTSUPP) still gets the append, in
+  // one write; only an appender at that very moment could then add a
+  // missing line end too, an empty line.
   while (flock(fd(file), LOCK_EX) != 0 && errno == EINTR) {
   }
 
@@ -137,9 +148,8 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   dati.reserve(riga.size() + 2);
   if (leggibile && info.st_size > 0) {
     char ultimo;
-    const ssize_t letti = pread(fd(file), &ultimo, 1, info.st_size - 1);
-    if (letti < 0) return errore_di_sistema();
-    if (letti == 0) return GuastoFile::accorciato;
+    const auto dove = static_cast<std::uint64_t>(info.st_size - 1);
+    if (auto errore = leggi_per_intero(file, dove, &ultimo, 1)) return errore;
     if (ultimo != '\n') dati += '\n';
   }
   dati += riga;
@@ -148,12 +158,15 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   errore = scrivi_per_intero(file, dati.data(), dati.size());
   if (!errore && fsync(fd(file)) != 0) errore = errore_di_sistema();
   if (errore) {
-    // Cut back whatever part of the line reached the file.
+    // Cut back whatever part of the line reached the file. Should that
+    // fail too, the failure that stopped the line is still the one told:
+    // it says why the string is not stored.
     while (ftruncate(fd(file), info.st_size) != 0 && errno == EINTR) {
     }
     return errore;
   }
-  // The line is on disk now; an error from close cannot undo that.
+  // The line is on disk now; an error from close (the lock goes with it)
+  // cannot undo that.
   return {};
 }
 
@@ -161,6 +174,8 @@ FileAtomico::FileAtomico(const char* destinazione)
     : destinazione_(destinazione) {
   // A file its owner made read-only is not ours to replace, though the
   // directory would let a rename do it. A link is replaced, not followed.
+  // When lstat fails there is no file to keep (a cause that matters stops
+  // the temporary file's creation below).
   struct stat info;
   if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
       access(destinazione, W_OK) != 0) {
@@ -194,7 +209,10 @@ FileAtomico::FileAtomico(const char* destinazione)
     // the table (killed before it could clean up): it is ours to remove.
     // O_EXCL never follows links.
     if (errore_ != std::errc::file_exists) break;
-    unlink(temporaneo_.c_str());
+    if (unlink(temporaneo_.c_str()) != 0) {
+      errore_ = errore_di_sistema();
+      break;
+    }
   }
   if (errore_) {
     lascia_posto();
@@ -203,6 +221,8 @@ FileAtomico::FileAtomico(const char* destinazione)
   stato_ = Stato::aperto;
 }
 
+// Failures are let go here: the temporary file is dropped whatever was
+// written, and one that cannot be removed is a leftover its name tells.
 FileAtomico::~FileAtomico() {
   maniglia_.chiudi();
   if (stato_ == Stato::aperto || stato_ == Stato::chiuso)
@@ -231,6 +251,8 @@ std::error_code FileAtomico::pubblica() {
   return {};
 }
 
+// A file that cannot be removed (already gone, mostly) leaves the handler
+// nothing to do or to tell.
 void rimuovi_temporaneo_dopo_segnale() {
   temporanei.rimuovi_pendenti([](const char* percorso) { unlink(percorso); });
 }

@@ -5,10 +5,7 @@
 #endif
 #include <windows.h>
 
-#include <cerrno>
 #include <string>
-#include <fcntl.h>
-#include <io.h>
 #include <utility>
 
 #include "file.h"
@@ -80,6 +77,44 @@ std::error_code scrivi_per_intero(const Maniglia& file, const char* dati,
   return {};
 }
 
+OVERLAPPED alla_posizione(std::uint64_t posizione) {
+  OVERLAPPED o{};
+  o.Offset = static_cast<DWORD>(posizione);
+  o.OffsetHigh = static_cast<DWORD>(posizione >> 32);
+  return o;
+}
+
+// Reads exactly n bytes from `posizione`; GuastoFile::accorciato when the
+// file ends before them.
+std::error_code leggi_per_intero(const Maniglia& file, std::uint64_t posizione,
+                                 char* dati, std::size_t n) {
+  while (n > 0) {
+    DWORD parte = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    DWORD letti = 0;
+    OVERLAPPED dove = alla_posizione(posizione);
+    if (!ReadFile(handle(file), dati, parte, &letti, &dove)) {
+      // Reading at or past the end is how a file cut short shows here.
+      if (GetLastError() == ERROR_HANDLE_EOF) return GuastoFile::accorciato;
+      return errore_di_sistema();
+    }
+    if (letti == 0) return GuastoFile::accorciato;
+    dati += letti;
+    n -= letti;
+    posizione += letti;
+  }
+  return {};
+}
+
+// GuastoFile::non_regolare unless the file is one on a disk (not a pipe,
+// a console, a device); the cause when Windows cannot tell.
+std::error_code su_disco(const Maniglia& file) {
+  const DWORD tipo = GetFileType(handle(file));
+  if (tipo == FILE_TYPE_DISK) return {};
+  if (tipo == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
+    return errore_di_sistema();
+  return GuastoFile::non_regolare;
+}
+
 // Moves the file's place to `posizione` bytes from its start.
 std::error_code vai_a(const Maniglia& file, std::uint64_t posizione) {
   LARGE_INTEGER dove;
@@ -87,13 +122,6 @@ std::error_code vai_a(const Maniglia& file, std::uint64_t posizione) {
   if (!SetFilePointerEx(handle(file), dove, nullptr, FILE_BEGIN))
     return errore_di_sistema();
   return {};
-}
-
-OVERLAPPED alla_posizione(std::uint64_t posizione) {
-  OVERLAPPED o{};
-  o.Offset = static_cast<DWORD>(posizione);
-  o.OffsetHigh = static_cast<DWORD>(posizione >> 32);
-  return o;
 }
 
 // Appenders lock one byte far beyond any real data, not the data itself:
@@ -153,8 +181,7 @@ std::error_code FileLettura::apri(const char* nome) {
           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
           OPEN_EXISTING))
     return errore;
-  if (GetFileType(handle(nuova)) != FILE_TYPE_DISK)
-    return GuastoFile::non_regolare;
+  if (auto errore = su_disco(nuova)) return errore;
   LARGE_INTEGER dimensione;
   if (!GetFileSizeEx(handle(nuova), &dimensione)) return errore_di_sistema();
   if (dimensione.QuadPart < 0) return GuastoFile::non_regolare;
@@ -166,21 +193,7 @@ std::error_code FileLettura::apri(const char* nome) {
 std::error_code FileLettura::leggi(std::uint64_t posizione, char* dati,
                                    std::size_t n) {
   if (!maniglia_.aperta()) return GuastoFile::chiuso;
-  while (n > 0) {
-    DWORD parte = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
-    DWORD letti = 0;
-    OVERLAPPED dove = alla_posizione(posizione);
-    if (!ReadFile(handle(maniglia_), dati, parte, &letti, &dove)) {
-      // Reading at or past the end is how a file cut short shows here.
-      if (GetLastError() == ERROR_HANDLE_EOF) return GuastoFile::accorciato;
-      return errore_di_sistema();
-    }
-    if (letti == 0) return GuastoFile::accorciato;
-    dati += letti;
-    n -= letti;
-    posizione += letti;
-  }
-  return {};
+  return leggi_per_intero(maniglia_, posizione, dati, n);
 }
 
 std::error_code crea_file_vuoto(const char* nome) {
@@ -208,11 +221,12 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
                          OPEN_ALWAYS);
   }
   if (errore) return errore;
-  if (GetFileType(handle(file)) != FILE_TYPE_DISK)
-    return GuastoFile::non_regolare;
+  if (auto errore_tipo = su_disco(file)) return errore_tipo;
 
   // Another appender must not slip in between the look at the last byte
-  // and the write. A file system without locks still gets the append.
+  // and the write. A failure to lock is let go: a file system without
+  // locks still gets the append, in one write; only an appender at that
+  // very moment could then add a missing line end too, an empty line.
   OVERLAPPED blocco = alla_posizione(kByteDelBlocco);
   bool bloccato =
       LockFileEx(handle(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &blocco) != 0;
@@ -226,12 +240,7 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
     dati.reserve(riga.size() + 4);
     if (leggibile && fine > 0) {
       char ultimo = 0;
-      DWORD n = 0;
-      OVERLAPPED dove = alla_posizione(fine - 1);
-      if (!ReadFile(handle(file), &ultimo, 1, &n, &dove))
-        errore = errore_di_sistema();
-      else if (n != 1)
-        errore = GuastoFile::accorciato;
+      errore = leggi_per_intero(file, fine - 1, &ultimo, 1);
       // A file edited by hand may end its last line without a line end, or
       // with half of one.
       if (ultimo == '\r') dati += '\n';
@@ -246,11 +255,14 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
       if (!errore && !FlushFileBuffers(handle(file)))
         errore = errore_di_sistema();
       if (errore) {
-        // Cut back whatever part of the line reached the file.
+        // Cut back whatever part of the line reached the file. Should that
+        // fail too, the failure that stopped the line is still the one
+        // told: it says why the string is not stored.
         if (!vai_a(file, fine)) SetEndOfFile(handle(file));
       }
     }
   }
+  // A failure to unlock is let go: closing the file, next, unlocks it.
   if (bloccato) {
     OVERLAPPED sblocco = alla_posizione(kByteDelBlocco);
     UnlockFileEx(handle(file), 0, 1, 0, &sblocco);
@@ -284,7 +296,10 @@ FileAtomico::FileAtomico(const char* destinazione)
     // A leftover of an earlier process that had our id and our place in
     // the table (ended before it could clean up): it is ours to remove.
     if (!e_codice(errore_, ERROR_FILE_EXISTS)) break;
-    DeleteFileW(percorso.c_str());
+    if (!DeleteFileW(percorso.c_str())) {
+      errore_ = errore_di_sistema();
+      break;
+    }
   }
   if (errore_) {
     lascia_posto();
@@ -293,6 +308,8 @@ FileAtomico::FileAtomico(const char* destinazione)
   stato_ = Stato::aperto;
 }
 
+// Failures are let go here: the temporary file is dropped whatever was
+// written, and one that cannot be removed is a leftover its name tells.
 FileAtomico::~FileAtomico() {
   maniglia_.chiudi();
   if (stato_ == Stato::aperto || stato_ == Stato::chiuso)
@@ -339,6 +356,8 @@ std::error_code FileAtomico::pubblica() {
   return {};
 }
 
+// A file that cannot be removed (already gone, mostly) leaves the handler
+// nothing to do or to tell.
 void rimuovi_temporaneo_dopo_segnale() {
   temporanei.rimuovi_pendenti(
       [](const wchar_t* percorso) { DeleteFileW(percorso); });
