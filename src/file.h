@@ -93,7 +93,9 @@ std::error_code crea_file_vuoto(const char* nome);
 
 // Appends `riga` and a line end to the file in one write, first adding a
 // line end if the file's last line lacks one, under an exclusive lock and
-// synced to disk. On failure the file is left exactly as it was.
+// synced to disk. On failure the file is left exactly as it was. A file
+// that may be written but not read is refused (permission denied): its
+// last line's end cannot be looked at.
 std::error_code aggiungi_riga(const char* nome, std::string_view riga);
 
 // A new version of a file, written beside it under a temporary name and

@@ -121,17 +121,14 @@ std::error_code crea_file_vuoto(const char* nome) {
 }
 
 std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
-  // Read access is only needed to look at the last byte.
-  bool leggibile = true;
-  // O_NONBLOCK: a FIFO in the file's place is refused below, not waited on.
-  const int modi = O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  // Read access too, for the look at the last byte. O_NONBLOCK: a FIFO in
+  // the file's place is refused below, not waited on.
   Maniglia file;
-  std::error_code errore = apri_fd(file, nome, O_RDWR | modi, 0666);
-  if (errore == std::errc::permission_denied) {
-    leggibile = false;
-    errore = apri_fd(file, nome, O_WRONLY | modi, 0666);
-  }
-  if (errore) return errore;
+  if (auto errore = apri_fd(file, nome,
+                            O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC |
+                                O_NONBLOCK | O_NOCTTY,
+                            0666))
+    return errore;
 
   // Another appender must not slip in between the look at the last byte
   // and the write. A failure other than an interruption is let go: a file
@@ -146,7 +143,7 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   if (!S_ISREG(info.st_mode)) return GuastoFile::non_regolare;
   std::string dati;
   dati.reserve(riga.size() + 2);
-  if (leggibile && info.st_size > 0) {
+  if (info.st_size > 0) {
     char ultimo;
     const auto dove = static_cast<std::uint64_t>(info.st_size - 1);
     if (auto errore = leggi_per_intero(file, dove, &ultimo, 1)) return errore;
@@ -155,7 +152,7 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   dati += riga;
   dati += '\n';
 
-  errore = scrivi_per_intero(file, dati.data(), dati.size());
+  std::error_code errore = scrivi_per_intero(file, dati.data(), dati.size());
   if (!errore && fsync(fd(file)) != 0) errore = errore_di_sistema();
   if (errore) {
     // Cut back whatever part of the line reached the file. Should that

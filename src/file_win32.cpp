@@ -205,23 +205,15 @@ std::error_code crea_file_vuoto(const char* nome) {
 }
 
 std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
-  std::wstring percorso = in_utf16(nome);
-  // Read access is only needed to look at the last byte.
-  bool leggibile = true;
-  // Other appenders may hold the file open too: the lock below, not the
-  // sharing mode, keeps them apart.
-  const DWORD condivisione = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  // Read access too, for the look at the last byte. Other appenders may
+  // hold the file open too: the lock below, not the sharing mode, keeps
+  // them apart.
   Maniglia file;
-  std::error_code errore =
-      apri_handle(file, percorso, GENERIC_READ | GENERIC_WRITE, condivisione,
-                  OPEN_ALWAYS);
-  if (e_codice(errore, ERROR_ACCESS_DENIED)) {
-    leggibile = false;
-    errore = apri_handle(file, percorso, GENERIC_WRITE, condivisione,
-                         OPEN_ALWAYS);
-  }
+  std::error_code errore = apri_handle(
+      file, in_utf16(nome), GENERIC_READ | GENERIC_WRITE,
+      FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+  if (!errore) errore = su_disco(file);
   if (errore) return errore;
-  if (auto errore_tipo = su_disco(file)) return errore_tipo;
 
   // Another appender must not slip in between the look at the last byte
   // and the write. A failure to lock is let go: a file system without
@@ -238,7 +230,7 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
     std::uint64_t fine = static_cast<std::uint64_t>(dimensione.QuadPart);
     std::string dati;
     dati.reserve(riga.size() + 4);
-    if (leggibile && fine > 0) {
+    if (fine > 0) {
       char ultimo = 0;
       errore = leggi_per_intero(file, fine - 1, &ultimo, 1);
       // A file edited by hand may end its last line without a line end, or

@@ -1,12 +1,19 @@
 // The file services on POSIX, called directly: the temporary file of a
 // replacement beside its destination, several replacements alive at once
-// and the signal-time clean-up of their temporary files.
+// and the signal-time clean-up of their temporary files; an append whose
+// sync to disk fails, and one to a file that cannot be read.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +25,19 @@
 #include "descrittore.h"
 #include "file.h"
 #include "guasto_sistema.h"
+
+// fsync as the append calls it: a seam at link time (test_unita is linked
+// with -Wl,--wrap=fsync), so the program's own code stays as it is. While
+// fsync_guasto holds an errno value, fsync fails with it.
+std::atomic<int> fsync_guasto{0};
+extern "C" int __real_fsync(int fd);
+extern "C" int __wrap_fsync(int fd) {
+  if (const int errore = fsync_guasto.load()) {
+    errno = errore;
+    return -1;
+  }
+  return __real_fsync(fd);
+}
 
 namespace {
 
@@ -165,6 +185,83 @@ TEST_F(FileAtomicoInCartella, MoreAtOnceThanTheTableHoldsAreRefused) {
   ASSERT_EQ(dopo.scrivi("x", 1), std::error_code());
   ASSERT_EQ(dopo.pubblica(), std::error_code());
   EXPECT_EQ(cartella.leggi("dopo.html"), "x");
+}
+
+struct CasoAggiunta {
+  std::string nome;
+  std::string prima;  // the strings file before the append
+  std::string dopo;   // and after it, when it succeeds
+};
+void PrintTo(const CasoAggiunta& caso, std::ostream* os) { *os << caso.nome; }
+
+class AggiuntaSenzaSync
+    : public FileInCartella,
+      public ::testing::WithParamInterface<CasoAggiunta> {
+ protected:
+  ~AggiuntaSenzaSync() override { fsync_guasto = 0; }
+};
+
+// The line written but not synced to disk is a failure like a failed
+// write: told with its cause, and the file cut back to what it was. The
+// same append with fsync working succeeds, so the failure alone made the
+// difference.
+TEST_P(AggiuntaSenzaSync, IsToldAndCutBack) {
+  const CasoAggiunta& caso = GetParam();
+  cartella.scrivi("stringhe.txt", caso.prima);
+  fsync_guasto = EIO;
+  EXPECT_EQ(aggiungi_riga("stringhe.txt", "gatto"),
+            std::error_code(EIO, std::system_category()));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.prima);
+
+  fsync_guasto = 0;
+  EXPECT_EQ(aggiungi_riga("stringhe.txt", "gatto"), std::error_code());
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.dopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, AggiuntaSenzaSync,
+    ::testing::Values(CasoAggiunta{"Empty", "", "gatto\n"},
+                      CasoAggiunta{"LastLineEnded", "abc\n", "abc\ngatto\n"},
+                      CasoAggiunta{"LastLineOpen", "abc", "abc\ngatto\n"}),
+    [](const auto& info) { return info.param.nome; });
+
+using AggiuntaIlleggibile = FileInCartella;
+
+// A strings file its owner may write but not read (made so while the line
+// was typed, since command I reads it first): without its last byte the
+// line could be glued to an unended last line, so the append is refused
+// with the cause, the file as it was. Run as nobody when the tests run as
+// root, who may read anything.
+TEST_F(AggiuntaIlleggibile, IsRefusedAndTheFileLeftAsItWas) {
+  cartella.scrivi("stringhe.txt", "abc");
+  uid_t utente = geteuid();
+  gid_t gruppo = getegid();
+  if (utente == 0) {
+    const passwd* nessuno = getpwnam("nobody");
+    ASSERT_NE(nessuno, nullptr) << "no user nobody";
+    utente = nessuno->pw_uid;
+    gruppo = nessuno->pw_gid;
+    for (const char* nome : {".", "stringhe.txt"})
+      ASSERT_EQ(chown(nome, utente, gruppo), 0) << std::strerror(errno);
+  }
+  ASSERT_EQ(chmod("stringhe.txt", 0200), 0) << std::strerror(errno);
+
+  const pid_t figlio = fork();
+  ASSERT_GE(figlio, 0) << std::strerror(errno);
+  if (figlio == 0) {
+    if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gruppo) != 0 ||
+                          setuid(utente) != 0))
+      _exit(100);
+    const std::error_code errore = aggiungi_riga("stringhe.txt", "gatto");
+    _exit(errore == std::errc::permission_denied ? 0 : errore ? 101 : 102);
+  }
+  int stato = 0;
+  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
+  ASSERT_TRUE(WIFEXITED(stato));
+  EXPECT_EQ(WEXITSTATUS(stato), 0)
+      << "100: could not become nobody, 101: another cause, 102: no failure";
+  ASSERT_EQ(chmod("stringhe.txt", 0600), 0) << std::strerror(errno);
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");
 }
 
 }  // namespace
