@@ -1,7 +1,8 @@
 // File services the commands need beyond the standard streams: telling a
 // missing file from an unreadable one, whole appends, exclusive creation
 // and replacing a file in one step. One implementation per platform
-// (file_posix.cpp, file_win32.cpp); each failure comes back with its cause.
+// (file_posix.cpp, file_win32.cpp) beside what they share (file.cpp,
+// file_interno.h); each failure comes back with its cause.
 #pragma once
 
 #include <cstddef>
@@ -102,8 +103,9 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga);
 // put in its place only when complete. Until then the old file stays as it
 // is; the temporary file is removed whatever happens, signals included.
 // The temporary file is in the destination's folder: "dir/x.html" is
-// written as "dir/.x.html.tmp-PID", and while other objects are alive
-// also with the number of its place among them ("dir/.x.html.tmp-PID-1").
+// written as "dir/.x.html.tmp-PID". An object made while others are alive
+// may take a later place in the clean-up's table, whose number then ends
+// the name ("dir/.x.html.tmp-PID-1"): no two share one.
 // A destination that may not be written (read-only) is never replaced:
 // nothing is written then, and GuastoFile::protetto comes back from
 // scrivi() and pubblica(); so does the cause when the temporary file
