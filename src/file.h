@@ -1,7 +1,8 @@
 // File services the commands need beyond the standard streams: telling a
 // missing file from an unreadable one, whole appends, exclusive creation
 // and replacing a file in one step. One implementation per platform
-// (file_posix.cpp, file_win32.cpp); each failure comes back with its cause.
+// (file_posix.cpp, file_win32.cpp) beside what they share (file.cpp,
+// file_interno.h); each failure comes back with its cause.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@ enum class GuastoFile {
   protetto,          // a report its owner made read-only, not replaced
   accorciato,        // the file ended before the bytes asked for
   chiuso,            // no file is open
+  troppi_temporanei, // more replacements alive at once than allowed
 };
 template <>
 struct std::is_error_code_enum<GuastoFile> : std::true_type {};
@@ -92,17 +94,30 @@ std::error_code crea_file_vuoto(const char* nome);
 
 // Appends `riga` and a line end to the file in one write, first adding a
 // line end if the file's last line lacks one, under an exclusive lock and
-// synced to disk. On failure the file is left exactly as it was.
+// synced to disk. On failure the file is left exactly as it was. A file
+// that may be written but not read is refused (permission denied): its
+// last line's end cannot be looked at.
 std::error_code aggiungi_riga(const char* nome, std::string_view riga);
 
 // A new version of a file, written beside it under a temporary name and
 // put in its place only when complete. Until then the old file stays as it
 // is; the temporary file is removed whatever happens, signals included.
+// The temporary file is in the destination's folder: "dir/x.html" is
+// written as "dir/.x.html.tmp-PID". An object made while others are alive
+// may take a later place in the clean-up's table, whose number then ends
+// the name ("dir/.x.html.tmp-PID-1"): no two share one.
 // A destination that may not be written (read-only) is never replaced:
 // nothing is written then, and GuastoFile::protetto comes back from
-// scrivi() and pubblica().
+// scrivi() and pubblica(); so does the cause when the temporary file
+// cannot be made, a path too long to keep for the clean-up after a signal
+// (std::errc::filename_too_long) or more objects alive at once than
+// kMassimoInsieme (GuastoFile::troppi_temporanei) included.
 class FileAtomico {
  public:
+  // The clean-up after a signal keeps the temporary files' paths in a
+  // table of this many places, which it needs no memory to go through.
+  static constexpr int kMassimoInsieme = 8;
+
   explicit FileAtomico(const char* destinazione);
   ~FileAtomico();
   FileAtomico(const FileAtomico&) = delete;
@@ -119,13 +134,18 @@ class FileAtomico {
     chiuso,      // closed; removed with the object unless renamed
     pubblicato,  // renamed over the destination
   };
+  // Gives back the place in the clean-up's table, if it holds one.
+  void lascia_posto();
+
   std::string destinazione_;
   std::string temporaneo_;
   Maniglia maniglia_;
   Stato stato_ = Stato::rifiutato;
   std::error_code errore_;
+  int posto_ = -1;  // in the clean-up's table
 };
 
-// Called from the signal handler: removes a temporary file still pending.
-// Async-signal-safe.
+// Called from the signal handler (on Windows, the console handler's
+// thread): removes the temporary file of every FileAtomico alive that has
+// not been published. Async-signal-safe.
 void rimuovi_temporaneo_dopo_segnale();

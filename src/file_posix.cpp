@@ -1,23 +1,21 @@
 // File services on POSIX systems.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <string>
 
 #include "file.h"
+#include "file_interno.h"
 
 namespace {
 
-// The temporary file a signal handler must remove, if any.
-char temporaneo_pendente[PATH_MAX];
-volatile sig_atomic_t temporaneo_attivo = 0;
+// The temporary files a signal handler must remove. PATH_MAX counts the
+// terminator, as the table does: a longer path no call would take anyway.
+TemporaneiPendenti<char, PATH_MAX, FileAtomico::kMassimoInsieme> temporanei;
 
 // The cause of the system call that has just failed.
 std::error_code errore_di_sistema() {
@@ -39,44 +37,49 @@ std::error_code apri_fd(Maniglia& maniglia, const char* nome, int modi,
   return {};
 }
 
-std::error_code scrivi_tutto(int fd, const char* dati, std::size_t n) {
+// Writes all n bytes at the file's place (its end, for a file opened to
+// append), going on after a short write; the cause of the failure that
+// stops it, the bytes before it written.
+std::error_code scrivi_per_intero(const Maniglia& file, const char* dati,
+                                  std::size_t n) {
   while (n > 0) {
-    ssize_t scritti = write(fd, dati, n);
+    ssize_t scritti = write(fd(file), dati, n);
     if (scritti < 0) {
       if (errno == EINTR) continue;
       return errore_di_sistema();
     }
+    // Never for a file, and it would not end: as on Windows.
+    if (scritti == 0) return std::make_error_code(std::errc::io_error);
     dati += scritti;
     n -= static_cast<std::size_t>(scritti);
   }
   return {};
 }
 
+// Reads exactly n bytes from `posizione`; GuastoFile::accorciato when the
+// file ends before them.
+std::error_code leggi_per_intero(const Maniglia& file, std::uint64_t posizione,
+                                 char* dati, std::size_t n) {
+  while (n > 0) {
+    ssize_t letti = pread(fd(file), dati, n, static_cast<off_t>(posizione));
+    if (letti < 0 && errno == EINTR) continue;
+    if (letti < 0) return errore_di_sistema();
+    if (letti == 0) return GuastoFile::accorciato;
+    dati += letti;
+    n -= static_cast<std::size_t>(letti);
+    posizione += static_cast<std::uint64_t>(letti);
+  }
+  return {};
+}
+
 }  // namespace
 
-std::string causa_in_italiano(std::error_code errore) {
-  if (errore.category() == categoria_file()) return errore.message();
+// errno's values are std::errc's.
+std::optional<std::errc> causa_portabile(std::error_code errore) {
   if (errore.category() == std::system_category() ||
-      errore.category() == std::generic_category()) {
-    switch (errore.value()) {
-      case ENOSPC:
-        return "spazio esaurito sul disco";
-#ifdef EDQUOT
-      case EDQUOT:
-        return "quota del disco superata";
-#endif
-      case EACCES:
-      case EPERM:
-        return "permesso negato";
-      case EROFS:
-        return "file system in sola lettura";
-      case EISDIR:
-        return causa_in_italiano(GuastoFile::cartella);
-      case EIO:
-        return "errore di lettura o scrittura sul dispositivo";
-    }
-  }
-  return "errore di sistema " + std::to_string(errore.value());
+      errore.category() == std::generic_category())
+    return static_cast<std::errc>(errore.value());
+  return std::nullopt;
 }
 
 std::error_code Maniglia::chiudi() {
@@ -106,17 +109,7 @@ std::error_code FileLettura::apri(const char* nome) {
 std::error_code FileLettura::leggi(std::uint64_t posizione, char* dati,
                                    std::size_t n) {
   if (!maniglia_.aperta()) return GuastoFile::chiuso;
-  while (n > 0) {
-    ssize_t letti =
-        pread(fd(maniglia_), dati, n, static_cast<off_t>(posizione));
-    if (letti < 0 && errno == EINTR) continue;
-    if (letti < 0) return errore_di_sistema();
-    if (letti == 0) return GuastoFile::accorciato;
-    dati += letti;
-    n -= static_cast<std::size_t>(letti);
-    posizione += static_cast<std::uint64_t>(letti);
-  }
-  return {};
+  return leggi_per_intero(maniglia_, posizione, dati, n);
 }
 
 std::error_code crea_file_vuoto(const char* nome) {
@@ -128,20 +121,20 @@ std::error_code crea_file_vuoto(const char* nome) {
 }
 
 std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
-  // Read access is only needed to look at the last byte.
-  bool leggibile = true;
-  // O_NONBLOCK: a FIFO in the file's place is refused below, not waited on.
-  const int modi = O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  // Read access too, for the look at the last byte. O_NONBLOCK: a FIFO in
+  // the file's place is refused below, not waited on.
   Maniglia file;
-  std::error_code errore = apri_fd(file, nome, O_RDWR | modi, 0666);
-  if (errore == std::errc::permission_denied) {
-    leggibile = false;
-    errore = apri_fd(file, nome, O_WRONLY | modi, 0666);
-  }
-  if (errore) return errore;
+  if (auto errore = apri_fd(file, nome,
+                            O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC |
+                                O_NONBLOCK | O_NOCTTY,
+                            0666))
+    return errore;
 
   // Another appender must not slip in between the look at the last byte
-  // and the write. A file system without locks still gets the append.
+  // and the write. A failure other than an interruption is let go: a file
+  // system without locks (ENOLCK, EOPNOTSUPP) still gets the append, in
+  // one write; only an appender at that very moment could then add a
+  // missing line end too, an empty line.
   while (flock(fd(file), LOCK_EX) != 0 && errno == EINTR) {
   }
 
@@ -150,33 +143,36 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   if (!S_ISREG(info.st_mode)) return GuastoFile::non_regolare;
   std::string dati;
   dati.reserve(riga.size() + 2);
-  if (leggibile && info.st_size > 0) {
+  if (info.st_size > 0) {
     char ultimo;
-    const ssize_t letti = pread(fd(file), &ultimo, 1, info.st_size - 1);
-    if (letti < 0) return errore_di_sistema();
-    if (letti == 0) return GuastoFile::accorciato;
+    const auto dove = static_cast<std::uint64_t>(info.st_size - 1);
+    if (auto errore = leggi_per_intero(file, dove, &ultimo, 1)) return errore;
     if (ultimo != '\n') dati += '\n';
   }
   dati += riga;
   dati += '\n';
 
-  errore = scrivi_tutto(fd(file), dati.data(), dati.size());
+  std::error_code errore = scrivi_per_intero(file, dati.data(), dati.size());
   if (!errore && fsync(fd(file)) != 0) errore = errore_di_sistema();
   if (errore) {
-    // Cut back whatever part of the line reached the file.
+    // Cut back whatever part of the line reached the file. Should that
+    // fail too, the failure that stopped the line is still the one told:
+    // it says why the string is not stored.
     while (ftruncate(fd(file), info.st_size) != 0 && errno == EINTR) {
     }
     return errore;
   }
-  // The line is on disk now; an error from close cannot undo that.
+  // The line is on disk now; an error from close (the lock goes with it)
+  // cannot undo that.
   return {};
 }
 
 FileAtomico::FileAtomico(const char* destinazione)
-    : destinazione_(destinazione),
-      temporaneo_("." + destinazione_ + ".tmp-" + std::to_string(getpid())) {
+    : destinazione_(destinazione) {
   // A file its owner made read-only is not ours to replace, though the
   // directory would let a rename do it. A link is replaced, not followed.
+  // When lstat fails there is no file to keep (a cause that matters stops
+  // the temporary file's creation below).
   struct stat info;
   if (lstat(destinazione, &info) == 0 && S_ISREG(info.st_mode) &&
       access(destinazione, W_OK) != 0) {
@@ -189,39 +185,55 @@ FileAtomico::FileAtomico(const char* destinazione)
       errore_ = errore_di_sistema();
     return;
   }
+  posto_ = temporanei.prenota();
+  if (posto_ < 0) {
+    errore_ = GuastoFile::troppi_temporanei;
+    return;
+  }
+  temporaneo_ = nome_temporaneo(destinazione_, "/",
+                                static_cast<std::uint64_t>(getpid()), posto_);
   // Known to the signal handler before it exists, so that a signal right
   // after its creation still removes it.
-  if (temporaneo_.size() < sizeof temporaneo_pendente) {
-    std::memcpy(temporaneo_pendente, temporaneo_.c_str(),
-                temporaneo_.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    temporaneo_attivo = 1;
+  if (!temporanei.attiva(posto_, temporaneo_.data(), temporaneo_.size())) {
+    errore_ = std::make_error_code(std::errc::filename_too_long);
+    lascia_posto();
+    return;
   }
   for (int tentativo = 0; tentativo < 2; ++tentativo) {
     errore_ = apri_fd(maniglia_, temporaneo_.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    // A leftover of an earlier process that had our pid (killed before it
-    // could clean up): it is ours to remove. O_EXCL never follows links.
+    // A leftover of an earlier process that had our pid and our place in
+    // the table (killed before it could clean up): it is ours to remove.
+    // O_EXCL never follows links.
     if (errore_ != std::errc::file_exists) break;
-    unlink(temporaneo_.c_str());
+    if (unlink(temporaneo_.c_str()) != 0) {
+      errore_ = errore_di_sistema();
+      break;
+    }
   }
   if (errore_) {
-    temporaneo_attivo = 0;
+    lascia_posto();
     return;
   }
   stato_ = Stato::aperto;
 }
 
+// Failures are let go here: the temporary file is dropped whatever was
+// written, and one that cannot be removed is a leftover its name tells.
 FileAtomico::~FileAtomico() {
   maniglia_.chiudi();
   if (stato_ == Stato::aperto || stato_ == Stato::chiuso)
     unlink(temporaneo_.c_str());
-  temporaneo_attivo = 0;
+  lascia_posto();
+}
+
+void FileAtomico::lascia_posto() {
+  if (posto_ >= 0) temporanei.libera(std::exchange(posto_, -1));
 }
 
 std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
   if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
-  return scrivi_tutto(fd(maniglia_), dati, n);
+  return scrivi_per_intero(maniglia_, dati, n);
 }
 
 std::error_code FileAtomico::pubblica() {
@@ -232,10 +244,12 @@ std::error_code FileAtomico::pubblica() {
   if (rename(temporaneo_.c_str(), destinazione_.c_str()) != 0)
     return errore_di_sistema();
   stato_ = Stato::pubblicato;
-  temporaneo_attivo = 0;
+  lascia_posto();
   return {};
 }
 
+// A file that cannot be removed (already gone, mostly) leaves the handler
+// nothing to do or to tell.
 void rimuovi_temporaneo_dopo_segnale() {
-  if (temporaneo_attivo) unlink(temporaneo_pendente);
+  temporanei.rimuovi_pendenti([](const char* percorso) { unlink(percorso); });
 }

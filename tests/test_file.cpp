@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "non è un file regolare"},
         CasoCausa{make_error_code(GuastoFile::protetto),
                   "il file è protetto da scrittura"},
+        CasoCausa{make_error_code(GuastoFile::troppi_temporanei),
+                  "troppi file temporanei aperti insieme"},
         // No words for it: its number, which a search on the web finds.
         CasoCausa{di_sistema(ENAMETOOLONG),
                   "errore di sistema " + std::to_string(ENAMETOOLONG)}),
