@@ -26,6 +26,7 @@ constexpr ParoleDellaCausa kParole[] = {
     {std::errc::read_only_file_system, "file system in sola lettura"},
     {std::errc::is_a_directory, kCartella},
     {std::errc::io_error, "errore di lettura o scrittura sul dispositivo"},
+    {std::errc::file_too_large, "file troppo grande"},
 };
 
 class CategoriaFile : public std::error_category {

@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCausa{di_sistema(EPERM), "permesso negato"},
         CasoCausa{di_sistema(EROFS), "file system in sola lettura"},
         CasoCausa{di_sistema(EISDIR), "è una cartella"},
+        CasoCausa{di_sistema(EFBIG), "file troppo grande"},
         CasoCausa{di_sistema(EIO),
                   "errore di lettura o scrittura sul dispositivo"},
         CasoCausa{std::make_error_code(std::errc::io_error),

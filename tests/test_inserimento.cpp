@@ -1,7 +1,6 @@
 // Menu command I end to end: creating the strings file and storing strings.
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -111,8 +110,7 @@ TEST_F(Inserimento, PipedAppendFailingHalfWayIsCutBack) {
   EsitoPipe esito = esegui("idefghij\nxe");
   EXPECT_EQ(esito.uscita,
             MENU + passo_inserimento(3) +
-                scrittura_impossibile("errore di sistema " +
-                                      std::to_string(EFBIG)) +
+                scrittura_impossibile("file troppo grande") +
                 PAUSA + "\n" + MENU);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");
