@@ -169,3 +169,15 @@ void Scansione::blocco(const char* dati, std::size_t n) {
 void Scansione::fine() {
   if (aperta_lunghezza_ != 0) chiudi_aperta(false);
 }
+
+std::error_code scansiona_file(Scansione& scansione, FileLettura& file,
+                               std::uint64_t dimensione, const Letti& letti) {
+  LettoreBlocchi lettore(file, 0, dimensione, letti);
+  while (!lettore.finito()) {
+    if (auto errore = lettore.leggi()) return errore;
+    const std::string_view blocco = lettore.blocco();
+    scansione.blocco(blocco.data(), blocco.size());
+  }
+  scansione.fine();
+  return {};
+}

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "blocchi.h"
 #include "cercatore.h"
+#include "file.h"
 #include "sse2.h"
 
 // True when `testo` occurs anywhere in `parola`.
@@ -78,3 +80,9 @@ class Scansione {
   std::uint64_t esatte_ = 0;
   std::uint64_t sottostringhe_ = 0;
 };
+
+// Feeds the file's first `dimensione` bytes to the scan, then ends it; the
+// cause of a read error, or of the file cut short meanwhile.
+std::error_code scansiona_file(Scansione& scansione, FileLettura& file,
+                               std::uint64_t dimensione,
+                               const Letti& letti = {});
