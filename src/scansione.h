@@ -50,6 +50,11 @@ class Scansione {
   std::uint64_t sottostringhe() const { return sottostringhe_; }
 
  private:
+  // Counts a word that holds the text: equal to it when as long, else a
+  // hit handed to trovata_ (`parola` empty for a word too long to hold).
+  void conta(std::string_view parola, std::uint64_t inizio,
+             std::uint64_t lunghezza);
+  // Counts the word at `inizio` if it holds the text.
   void classifica(std::string_view parola, std::uint64_t inizio);
   // Scans whole words: `dati` starts at a word's start, at `inizio` in the
   // file, and ends with a separator.
