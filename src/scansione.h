@@ -37,6 +37,7 @@ struct ParolaTrovata {
 class Scansione {
  public:
   using Trovata = std::function<void(const ParolaTrovata& parola)>;
+  // Also the block size in which a longer word is read back for its row.
   static constexpr std::size_t kParolaTenuta = 64 * 1024;
 
   Scansione(std::string testo, Trovata trovata,

@@ -19,7 +19,7 @@
 namespace {
 
 // Feeds `contenuto` to the listing in blocks, handing back what a block
-// leaves unused, as the file copy does.
+// leaves unused, as copia_contenuto does.
 // Block sizes can also come from `blocchi` (one draw per block), and the
 // listing can be told which of its two variants to run.
 // `gia_scritti` bytes of markup come first, so that the listing can start
@@ -117,10 +117,10 @@ TEST(Elenco, VectorAndPlainLoopAgreeOnRandomFiles) {
   }
 }
 
-// Lines far longer than a block of the file copy, made of plain bytes or of
-// bytes that each need an entity, with the report's buffer empty or nearly
-// full when they begin: every slice of the listing keeps to the room it
-// reserved, in either variant, and the rows come out whole.
+// Lines far longer than a block read from the file, made of plain bytes
+// or of bytes that each need an entity, with the report's buffer empty or
+// nearly full when they begin: every slice of the listing keeps to the
+// room it reserved, in either variant, and the rows come out whole.
 TEST(Elenco, LongLinesKeepToTheirRoom) {
   constexpr std::size_t kBloccoFile = LettoreBlocchi::kBlocco;
   const std::string contenuti[] = {
