@@ -1,20 +1,28 @@
 // Microbenchmarks of the word scan and of the report's content listing, in
-// bytes of the strings file per second. The data is the file named by the
-// environment variable RICERCA_DATI, or 64 MiB made by the generator.
+// bytes of the strings file per second: fed from memory in blocks, and
+// (the _file ones) read from the file through the block reader, as a
+// search does. The data is the file named by the environment variable
+// RICERCA_DATI, or 64 MiB made by the generator.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "blocchi.h"
+#include "file.h"
 #include "generatore.h"
 #include "report.h"
 #include "scansione.h"
 
 namespace {
 
-constexpr std::size_t kBlocco = 256 * 1024;
+constexpr std::size_t kBlocco = LettoreBlocchi::kBlocco;
 
 const std::string& dati() {
   static const std::string d = [] {
@@ -27,6 +35,44 @@ const std::string& dati() {
     return GeneratoreStringhe::file_intero(DIZIONARIO, 64u << 20);
   }();
   return d;
+}
+
+// The data as a file: RICERCA_DATI, or the generated data written to a
+// temporary file, removed at the end.
+class FileDati {
+ public:
+  FileDati() {
+    if (const char* file = std::getenv("RICERCA_DATI")) {
+      percorso_ = file;
+      return;
+    }
+    percorso_ = (std::filesystem::temp_directory_path() /
+                 ("micro_ricerca-" + std::to_string(::getpid())))
+                    .string();
+    temporaneo_ = true;
+    std::ofstream f(percorso_, std::ios::binary | std::ios::trunc);
+    f << dati();
+  }
+  ~FileDati() {
+    if (temporaneo_) std::remove(percorso_.c_str());
+  }
+  // The file opened, or false after telling `stato` why not.
+  bool apri(FileLettura& file, benchmark::State& stato) const {
+    if (auto errore = file.apri(percorso_.c_str())) {
+      stato.SkipWithError(("apertura: " + errore.message()).c_str());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string percorso_;
+  bool temporaneo_ = false;
+};
+
+const FileDati& file_dati() {
+  static const FileDati f;
+  return f;
 }
 
 // Throws the report away, as fast as possible, counting its bytes.
@@ -81,6 +127,42 @@ void elenco(benchmark::State& stato) {
                           static_cast<std::int64_t>(d.size()));
 }
 
+void scansione_file(benchmark::State& stato, const char* testo) {
+  FileLettura file;
+  if (!file_dati().apri(file, stato)) return;
+  std::uint64_t trovate = 0;
+  for (auto _ : stato) {
+    Scansione s(testo, [&trovate](const ParolaTrovata& parola) {
+      trovate += parola.lunghezza;
+    });
+    if (auto errore = scansiona_file(s, file, file.dimensione())) {
+      stato.SkipWithError(("lettura: " + errore.message()).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(s.esatte() + s.sottostringhe());
+  }
+  benchmark::DoNotOptimize(trovate);
+  stato.SetBytesProcessed(static_cast<std::int64_t>(stato.iterations()) *
+                          static_cast<std::int64_t>(file.dimensione()));
+}
+
+void elenco_file(benchmark::State& stato) {
+  FileLettura file;
+  if (!file_dati().apri(file, stato)) return;
+  for (auto _ : stato) {
+    Scarico scarico;
+    BufferReport report(scarico);
+    if (auto errore = copia_contenuto(report, file, file.dimensione())) {
+      stato.SkipWithError(("lettura: " + errore.message()).c_str());
+      return;
+    }
+    report.termina();
+    benchmark::DoNotOptimize(scarico.byte);
+  }
+  stato.SetBytesProcessed(static_cast<std::int64_t>(stato.iterations()) *
+                          static_cast<std::int64_t>(file.dimensione()));
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(scansione, rara, PAROLA_RARA)->Unit(benchmark::kMillisecond);
@@ -88,5 +170,10 @@ BENCHMARK_CAPTURE(scansione, comune, "are")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scansione, assente, "sottostringa")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(elenco)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scansione_file, rara, PAROLA_RARA)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scansione_file, comune, "are")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(elenco_file)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

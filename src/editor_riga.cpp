@@ -36,41 +36,24 @@ std::string csi(int numero, char finale) {
          finale;
 }
 
-// Bytes of the character at `i`: a UTF-8 sequence, or one stray byte.
-std::size_t passo(std::string_view t, std::size_t i) {
-  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
-  const std::size_t lunghezza = sequenza_utf8(p + i, t.size() - i);
-  return lunghezza ? lunghezza : 1;
-}
-
-// Where the character that ends at byte `i` starts.
-std::size_t indietro(std::string_view t, std::size_t i) {
-  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
-  for (std::size_t lunghezza = 2; lunghezza <= 4 && lunghezza <= i;
-       ++lunghezza)
-    if (sequenza_utf8(p + i - lunghezza, lunghezza) == lunghezza)
-      return i - lunghezza;
-  return i - 1;
-}
-
 // Columns of the character at `i`; a stray byte or an ASCII control shows
 // as one stand-in.
 int larghezza(std::string_view t, std::size_t i) {
-  const std::size_t lunghezza = passo(t, i);
+  const std::size_t lunghezza = passo_utf8(t, i);
   return lunghezza == 1 ? 1 : larghezza_carattere(t.substr(i, lunghezza));
 }
 
 // The end of the cell that starts at `i`: its character and the marks
 // after it.
 std::size_t fine_cella(std::string_view t, std::size_t i) {
-  i += passo(t, i);
-  while (i < t.size() && larghezza(t, i) == 0) i += passo(t, i);
+  i += passo_utf8(t, i);
+  while (i < t.size() && larghezza(t, i) == 0) i += passo_utf8(t, i);
   return i;
 }
 
 // The start of the cell before byte `i`.
 std::size_t inizio_cella(std::string_view t, std::size_t i) {
-  do i = indietro(t, i);
+  do i -= passo_indietro_utf8(t, i);
   while (i > 0 && larghezza(t, i) == 0);
   return i;
 }
@@ -80,14 +63,14 @@ std::size_t inizio_cella(std::string_view t, std::size_t i) {
 int colonne_tra(std::string_view t, std::size_t da, std::size_t a,
                 int limite = INT_MAX - 2) {
   int colonne = 0;
-  for (std::size_t i = da; i < a && colonne <= limite; i += passo(t, i))
+  for (std::size_t i = da; i < a && colonne <= limite; i += passo_utf8(t, i))
     colonne += larghezza(t, i);
   return colonne;
 }
 
 // What a cell (a character and its marks) writes on the terminal.
 std::string mostra(std::string_view cella) {
-  const std::size_t lunghezza = passo(cella, 0);
+  const std::size_t lunghezza = passo_utf8(cella, 0);
   const auto primo = static_cast<unsigned char>(cella[0]);
   const bool c1 = lunghezza == 2 && primo == 0xC2 &&
                   static_cast<unsigned char>(cella[1]) < 0xA0;
@@ -97,7 +80,7 @@ std::string mostra(std::string_view cella) {
   std::size_t i = lunghezza;
   for (int marchi = 0; i < cella.size() && marchi < kMarchiPerCella;
        ++marchi)
-    i += passo(cella, i);
+    i += passo_utf8(cella, i);
   scritto += cella.substr(lunghezza, i - lunghezza);
   return scritto;
 }
@@ -115,7 +98,7 @@ struct DopoPrima {
 // one at the last column wraps first), escape sequences take no room.
 DopoPrima misura_prima(std::string_view prima, int colonne) {
   DopoPrima dopo;
-  for (std::size_t i = 0; i < prima.size(); i += passo(prima, i)) {
+  for (std::size_t i = 0; i < prima.size(); i += passo_utf8(prima, i)) {
     const auto c = static_cast<unsigned char>(prima[i]);
     if (c == 0x1b && i + 1 < prima.size() && prima[i + 1] == '[') {
       for (i += 2; i < prima.size() && (prima[i] < 0x40 || prima[i] > 0x7e);)
@@ -201,7 +184,8 @@ EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
     case T::carattere:
     case T::incolla: inserisci(tasto.testo); break;
     case T::indietro:
-      if (cursore_ > 0) togli(indietro(testo_, cursore_), cursore_);
+      if (cursore_ > 0)
+        togli(cursore_ - passo_indietro_utf8(testo_, cursore_), cursore_);
       break;
     case T::cancella:
       if (cursore_ < fine) togli(cursore_, fine_cella(testo_, cursore_));
@@ -256,7 +240,7 @@ void EditorRiga::inserisci(std::string_view testo) {
   // The cursor never stands before a mark: text typed before marks with
   // no character of their own (at the line's start) takes them.
   while (cursore_ < testo_.size() && larghezza(testo_, cursore_) == 0)
-    cursore_ += passo(testo_, cursore_);
+    cursore_ += passo_utf8(testo_, cursore_);
 }
 
 void EditorRiga::togli(std::size_t da, std::size_t a) {
@@ -318,7 +302,7 @@ std::vector<std::string> EditorRiga::celle() const {
   std::size_t i = vista_;
   // Marks whose character is out of sight are not shown either.
   while (i < testo_.size() && larghezza(testo_, i) == 0)
-    i += passo(testo_, i);
+    i += passo_utf8(testo_, i);
   while (i < testo_.size()) {
     const auto w = static_cast<std::size_t>(larghezza(testo_, i));
     if (celle.size() + w > stanza) break;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "html.h"
 #include "testo.h"
@@ -327,23 +326,14 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
 
 std::error_code copia_contenuto(BufferReport& report, FileLettura& file,
                                 std::uint64_t dimensione, const Letti& letti) {
-  constexpr std::size_t kBlocco = 256 * 1024;
-  std::vector<char> buffer(kBlocco + 4);
-  std::size_t riporto = 0;
+  LettoreBlocchi lettore(file, 0, dimensione, letti);
   ElencoContenuto elenco(report);
-  for (std::uint64_t letti_fin_qui = 0;;) {
-    const auto n_letti = static_cast<std::size_t>(
-        std::min<std::uint64_t>(kBlocco, dimensione - letti_fin_qui));
-    if (auto errore =
-            file.leggi(letti_fin_qui, buffer.data() + riporto, n_letti))
-      return errore;
-    letti_fin_qui += n_letti;
-    if (letti) letti(letti_fin_qui);
-    const bool ultimo = letti_fin_qui == dimensione;
-    std::size_t n = riporto + n_letti;
-    std::size_t usati = elenco.blocco(buffer.data(), n, ultimo);
-    riporto = n - usati;
-    std::memmove(buffer.data(), buffer.data() + usati, riporto);
-    if (ultimo || !report.ok()) return {};
-  }
+  // An empty file too gets its one last block, which closes the listing.
+  do {
+    if (auto errore = lettore.leggi()) return errore;
+    const std::string_view blocco = lettore.blocco();
+    lettore.riporta(
+        elenco.blocco(blocco.data(), blocco.size(), lettore.finito()));
+  } while (!lettore.finito() && report.ok());
+  return {};
 }

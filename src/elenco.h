@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
+#include "blocchi.h"
 #include "buffer_report.h"
 #include "file.h"
 #include "sse2.h"
@@ -17,9 +17,10 @@ class ElencoContenuto {
   explicit ElencoContenuto(BufferReport& report,
                            Variante variante = kVarianteMigliore);
   // Writes the rows for p[0..n) and returns how many bytes it used. Unless
-  // `ultimo` is set, it may leave up to 3 bytes at the end (a CR or a cut
-  // UTF-8 sequence) that the caller must feed again in front of the next
-  // block; with `ultimo` it uses everything and closes the last row.
+  // `ultimo` is set, it may leave a CR or a cut UTF-8 sequence at the end
+  // (LettoreBlocchi::kRiportoMassimo bytes at most) that the caller must
+  // feed again in front of the next block; with `ultimo` it uses
+  // everything and closes the last row.
   std::size_t blocco(const char* p, std::size_t n, bool ultimo);
 
  private:
@@ -33,12 +34,9 @@ class ElencoContenuto {
   bool in_riga_ = false;
 };
 
-// Told after each block read how many bytes of the strings file have been
-// read so far.
-using Letti = std::function<void(std::uint64_t letti)>;
-
 // Writes the content rows of the strings file, open in `file`, into the
 // report: its first `dimensione` bytes, the ones the scan counted, even if
 // the file has grown since. The cause when they cannot be read.
 std::error_code copia_contenuto(BufferReport& report, FileLettura& file,
-                     std::uint64_t dimensione, const Letti& letti = {});
+                                std::uint64_t dimensione,
+                                const Letti& letti = {});

@@ -1,14 +1,12 @@
 // The markup of indexs.html around the hit rows and the listing.
 #include "report.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
-#include <vector>
 
+#include "blocchi.h"
 #include "file.h"
 #include "html.h"
-#include "testo.h"
+#include "scansione.h"
 
 void scrivi_testa(BufferReport& r, std::string_view testo) {
   r.scrivi(
@@ -61,8 +59,8 @@ void scrivi_riga_trovata(BufferReport& r, std::string_view parola) {
   r.scrivi(kChiudiRigaTrovata);
 }
 
-void scrivi_riepilogo(BufferReport& r, std::string_view testo, std::uint64_t esatte,
-                      std::uint64_t sottostringhe) {
+void scrivi_riepilogo(BufferReport& r, std::string_view testo,
+                      std::uint64_t esatte, std::uint64_t sottostringhe) {
   if (sottostringhe == 0) {
     r.scrivi(
         "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
@@ -101,29 +99,23 @@ std::error_code scrivi_riga_trovata(BufferReport& r, FileLettura& file,
                                     std::uint64_t inizio,
                                     std::uint64_t lunghezza) {
   r.scrivi(kApriRigaTrovata);
-  constexpr std::size_t kPezzo = 64 * 1024;
-  std::vector<char> buffer(kPezzo + 3);
-  std::size_t riporto = 0;
-  while (lunghezza > 0) {
-    const auto n =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kPezzo, lunghezza));
-    if (auto errore = file.leggi(inizio, buffer.data() + riporto, n)) {
-      r.scrivi(kChiudiRigaTrovata);
-      return errore;
-    }
-    inizio += n;
-    lunghezza -= n;
+  // It is read back while the scan's block is in use, so in pieces no
+  // larger than the scan holds of a word.
+  LettoreBlocchi lettore(file, inizio, inizio + lunghezza, {},
+                         Scansione::kParolaTenuta);
+  std::error_code errore;
+  while (!lettore.finito() && !(errore = lettore.leggi())) {
     // The word comes out as if escaped whole: while bytes follow, a UTF-8
-    // sequence cut by the piece's end waits for the next piece.
-    const std::string_view pronti(buffer.data(), riporto + n);
-    const std::size_t taglio =
-        lunghezza > 0 ? taglio_html(pronti, pronti.size()) : pronti.size();
+    // sequence cut by the block's end waits for the next block.
+    const std::string_view pronti = lettore.blocco();
+    const std::size_t taglio = lettore.finito()
+                                   ? pronti.size()
+                                   : taglio_html(pronti, pronti.size());
     r.scrivi_valore(pronti.substr(0, taglio));
-    riporto = pronti.size() - taglio;
-    std::memmove(buffer.data(), buffer.data() + taglio, riporto);
+    lettore.riporta(taglio);
   }
   r.scrivi(kChiudiRigaTrovata);
-  return {};
+  return errore;
 }
 
 std::error_code scrivi_coda(BufferReport& report, std::string_view testo,

@@ -1,10 +1,8 @@
 // Menu command "r": a search of the strings file, written as indexs.html.
 #include "ricerca.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "avanzamento.h"
 #include "console.h"
@@ -38,24 +36,6 @@ class DestinazioneFile : public Destinazione {
  private:
   FileAtomico& file_;
 };
-
-// Feeds the file's first `dimensione` bytes to the scan; the cause of a
-// read error, or of the file cut short meanwhile.
-std::error_code scansiona_file(FileLettura& file, std::uint64_t dimensione,
-                    Scansione& scansione, const Letti& letti) {
-  constexpr std::size_t kBlocco = 256 * 1024;
-  std::vector<char> buffer(kBlocco);
-  for (std::uint64_t totale = 0; totale < dimensione;) {
-    const auto n = static_cast<std::size_t>(
-        std::min<std::uint64_t>(kBlocco, dimensione - totale));
-    if (auto errore = file.leggi(totale, buffer.data(), n)) return errore;
-    scansione.blocco(buffer.data(), n);
-    totale += n;
-    letti(totale);
-  }
-  scansione.fine();
-  return {};
-}
 
 // Reads the search text: the whole line, asked again while it is empty.
 std::string leggi_testo() {
@@ -97,9 +77,9 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
       rilettura = errore;
   });
   Esito esito;
-  esito.lettura = scansiona_file(
-      stringhe, dimensione, scansione,
-      [&](std::uint64_t letti) { avanzamento.aggiorna(letti); });
+  esito.lettura =
+      scansiona_file(scansione, stringhe, dimensione,
+                     [&](std::uint64_t letti) { avanzamento.aggiorna(letti); });
   if (!esito.lettura) esito.lettura = rilettura;
   if (esito.lettura) return esito;
   esito.esatte = scansione.esatte();

@@ -24,12 +24,10 @@ namespace {
 // before column `limite`.
 std::string_view fino_a_colonna(std::string_view testo, int inizio,
                                 int limite) {
-  const auto* p = reinterpret_cast<const unsigned char*>(testo.data());
   std::size_t fine = 0;
   int colonna = inizio;
   while (fine < testo.size()) {
-    std::size_t lunghezza = sequenza_utf8(p + fine, testo.size() - fine);
-    if (lunghezza == 0) lunghezza = 1;
+    const std::size_t lunghezza = passo_utf8(testo, fine);
     const std::string_view carattere = testo.substr(fine, lunghezza);
     colonna = carattere == "\t" ? (colonna / 8 + 1) * 8
                                : colonna + larghezza_carattere(carattere);

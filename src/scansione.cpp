@@ -31,15 +31,19 @@ Scansione::Scansione(std::string testo, Trovata trovata, Variante variante)
       // without a final CR: it can never be an exact match.
       tenuta_(std::max(kParolaTenuta, testo_.size() + 1)) {}
 
-void Scansione::classifica(std::string_view parola, std::uint64_t inizio) {
-  if (parola.empty()) return;
-  if (parola == testo_) {
+void Scansione::conta(std::string_view parola, std::uint64_t inizio,
+                      std::uint64_t lunghezza) {
+  if (lunghezza == testo_.size()) {
     ++esatte_;
-  } else if (parola.size() > testo_.size() &&
-             ricerca_sottostringa(testo_, parola)) {
+  } else {
     ++sottostringhe_;
-    trovata_({parola, inizio, parola.size()});
+    trovata_({parola, inizio, lunghezza});
   }
+}
+
+void Scansione::classifica(std::string_view parola, std::uint64_t inizio) {
+  if (!parola.empty() && ricerca_sottostringa(testo_, parola))
+    conta(parola, inizio, parola.size());
 }
 
 void Scansione::esamina(const char* dati, std::size_t n, std::uint64_t base) {
@@ -61,13 +65,8 @@ void Scansione::esamina(const char* dati, std::size_t n, std::uint64_t base) {
       continue;
     }
     std::string_view parola(inizio, static_cast<std::size_t>(ultimo - inizio));
-    if (parola.size() == testo_.size()) {
-      ++esatte_;
-    } else {
-      ++sottostringhe_;
-      trovata_({parola, base + static_cast<std::uint64_t>(inizio - dati),
-                parola.size()});
-    }
+    conta(parola, base + static_cast<std::uint64_t>(inizio - dati),
+          parola.size());
     da = dopo + 1;
   }
 }
@@ -128,10 +127,7 @@ void Scansione::chiudi_aperta(bool da_a_capo) {
       --lunghezza;  // that CR was the line end's
     else if (finisce_con_cr_ && !lunga_trovata_ && !testo_con_separatore_)
       lunga_trovata_ = ricerca_sottostringa(testo_, coda_);
-    if (lunga_trovata_) {
-      ++sottostringhe_;
-      trovata_({{}, aperta_inizio_, lunghezza});
-    }
+    if (lunga_trovata_) conta({}, aperta_inizio_, lunghezza);
     lunga_ = false;
     coda_.clear();
   }
@@ -168,4 +164,16 @@ void Scansione::blocco(const char* dati, std::size_t n) {
 
 void Scansione::fine() {
   if (aperta_lunghezza_ != 0) chiudi_aperta(false);
+}
+
+std::error_code scansiona_file(Scansione& scansione, FileLettura& file,
+                               std::uint64_t dimensione, const Letti& letti) {
+  LettoreBlocchi lettore(file, 0, dimensione, letti);
+  while (!lettore.finito()) {
+    if (auto errore = lettore.leggi()) return errore;
+    const std::string_view blocco = lettore.blocco();
+    scansione.blocco(blocco.data(), blocco.size());
+  }
+  scansione.fine();
+  return {};
 }

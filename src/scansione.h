@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "blocchi.h"
 #include "cercatore.h"
+#include "file.h"
 #include "sse2.h"
 
 // True when `testo` occurs anywhere in `parola`.
@@ -35,6 +37,7 @@ struct ParolaTrovata {
 class Scansione {
  public:
   using Trovata = std::function<void(const ParolaTrovata& parola)>;
+  // Also the block size in which a longer word is read back for its row.
   static constexpr std::size_t kParolaTenuta = 64 * 1024;
 
   Scansione(std::string testo, Trovata trovata,
@@ -48,6 +51,11 @@ class Scansione {
   std::uint64_t sottostringhe() const { return sottostringhe_; }
 
  private:
+  // Counts a word that holds the text: equal to it when as long, else a
+  // hit handed to trovata_ (`parola` empty for a word too long to hold).
+  void conta(std::string_view parola, std::uint64_t inizio,
+             std::uint64_t lunghezza);
+  // Counts the word at `inizio` if it holds the text.
   void classifica(std::string_view parola, std::uint64_t inizio);
   // Scans whole words: `dati` starts at a word's start, at `inizio` in the
   // file, and ends with a separator.
@@ -78,3 +86,9 @@ class Scansione {
   std::uint64_t esatte_ = 0;
   std::uint64_t sottostringhe_ = 0;
 };
+
+// Feeds the file's first `dimensione` bytes to the scan, then ends it; the
+// cause of a read error, or of the file cut short meanwhile.
+std::error_code scansiona_file(Scansione& scansione, FileLettura& file,
+                               std::uint64_t dimensione,
+                               const Letti& letti = {});

@@ -37,12 +37,23 @@ std::size_t sequenza_utf8(const unsigned char* p, std::size_t n) {
   return 0;
 }
 
+std::size_t passo_utf8(std::string_view s, std::size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t lunghezza = sequenza_utf8(p + i, s.size() - i);
+  return lunghezza ? lunghezza : 1;
+}
+
+std::size_t passo_indietro_utf8(std::string_view s, std::size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t lunghezza = 2; lunghezza <= 4 && lunghezza <= i;
+       ++lunghezza)
+    if (sequenza_utf8(p + i - lunghezza, lunghezza) == lunghezza)
+      return lunghezza;
+  return 1;
+}
+
 std::size_t conta_caratteri(std::string_view s) {
-  auto p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t caratteri = 0;
-  for (std::size_t i = 0; i < s.size(); ++caratteri) {
-    std::size_t l = sequenza_utf8(p + i, s.size() - i);
-    i += l ? l : 1;
-  }
+  for (std::size_t i = 0; i < s.size(); ++caratteri) i += passo_utf8(s, i);
   return caratteri;
 }

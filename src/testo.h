@@ -18,6 +18,14 @@ inline bool continua_utf8(unsigned char b) { return (b & 0xC0) == 0x80; }
 // when the bytes there are not one (overlong, surrogate, cut short...).
 std::size_t sequenza_utf8(const unsigned char* p, std::size_t disponibili);
 
+// The step from one character of a text to the next: the bytes of the
+// UTF-8 sequence at s[i], or 1 for a byte that is not part of valid UTF-8
+// (i < s.size()).
+std::size_t passo_utf8(std::string_view s, std::size_t i);
+// The same step backwards: the bytes of the character that ends at s[i]
+// (0 < i <= s.size()).
+std::size_t passo_indietro_utf8(std::string_view s, std::size_t i);
+
 // Characters of a UTF-8 text; a byte that is not part of valid UTF-8
 // counts as one character.
 std::size_t conta_caratteri(std::string_view s);

@@ -2,6 +2,11 @@
 // vector and plain loops alike, and each slice within the room it reserved.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -14,7 +19,7 @@
 namespace {
 
 // Feeds `contenuto` to the listing in blocks, handing back what a block
-// leaves unused, as the file copy does.
+// leaves unused, as copia_contenuto does.
 // Block sizes can also come from `blocchi` (one draw per block), and the
 // listing can be told which of its two variants to run.
 // `gia_scritti` bytes of markup come first, so that the listing can start
@@ -112,12 +117,12 @@ TEST(Elenco, VectorAndPlainLoopAgreeOnRandomFiles) {
   }
 }
 
-// Lines far longer than a block of the file copy, made of plain bytes or of
-// bytes that each need an entity, with the report's buffer empty or nearly
-// full when they begin: every slice of the listing keeps to the room it
-// reserved, in either variant, and the rows come out whole.
+// Lines far longer than a block read from the file, made of plain bytes
+// or of bytes that each need an entity, with the report's buffer empty or
+// nearly full when they begin: every slice of the listing keeps to the
+// room it reserved, in either variant, and the rows come out whole.
 TEST(Elenco, LongLinesKeepToTheirRoom) {
-  constexpr std::size_t kBloccoFile = 256 * 1024;
+  constexpr std::size_t kBloccoFile = LettoreBlocchi::kBlocco;
   const std::string contenuti[] = {
       std::string(40000, '&') + "\n" + std::string(3000000, 'a') + "\n",
       std::string(kBloccoFile + 5, 'a') + std::string(kBloccoFile, '<') +
@@ -141,6 +146,29 @@ TEST(Elenco, LongLinesKeepToTheirRoom) {
               << gia_scritti << ", blocco " << blocco;
         }
   }
+}
+
+// The listing of a file that ends before the size the scan counted (it
+// was cut short meanwhile) tells it, after the rows of the blocks read.
+TEST(Elenco, FileCutShortIsTold) {
+  const std::string percorso =
+      (std::filesystem::temp_directory_path() /
+       ("ricerca-elenco-" + std::to_string(::getpid())))
+          .string();
+  {
+    std::ofstream f(percorso, std::ios::binary | std::ios::trunc);
+    f << std::string(LettoreBlocchi::kBlocco + 10, 'a');
+  }
+  FileLettura file;
+  ASSERT_EQ(file.apri(percorso.c_str()), std::error_code());
+  DestinazioneMemoria memoria;
+  BufferReport report(memoria);
+  EXPECT_EQ(copia_contenuto(report, file, 2 * LettoreBlocchi::kBlocco),
+            make_error_code(GuastoFile::accorciato));
+  EXPECT_EQ(report.termina(), std::error_code());
+  EXPECT_EQ(memoria.testo,
+            "<tr><td>" + std::string(LettoreBlocchi::kBlocco, 'a'));
+  std::remove(percorso.c_str());
 }
 
 }  // namespace

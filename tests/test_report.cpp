@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.nome; });
 
 // The hit row of a word too long to hold, read back from the file in
-// pieces, is the row of the same word written whole, whatever UTF-8
-// sequence the pieces' ends fall into; a word the file no longer holds
+// blocks, is the row of the same word written whole, whatever UTF-8
+// sequence the blocks' ends fall into; a word the file no longer holds
 // is told.
 TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
   const std::string pezzi[] = {"a", "\xF0\x9F\x98\x80\x80", "\xC3\xA8", "\xE2\x82\xAC",

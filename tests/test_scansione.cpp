@@ -204,7 +204,8 @@ TEST(ScansioneDifferenziale, WordsTooLongToHoldMatchTheModel) {
     }
     const Risultato atteso = modello(testo, contenuto);
     for (Variante variante : {Variante::vettoriale, Variante::semplice}) {
-      const std::size_t massimo = caso() % 2 ? 256 * 1024 : 5000;
+      const std::size_t massimo =
+          caso() % 2 ? LettoreBlocchi::kBlocco : std::size_t{5000};
       ASSERT_EQ(scansiona_a_caso(testo, contenuto, caso, massimo, variante),
                 atteso)
           << "testo \"" << testo << "\" prova " << prova;
