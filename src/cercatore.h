@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sse2.h"
+#include "vettoriale.h"
 
 class Cercatore {
  public:

@@ -8,7 +8,7 @@
 #include "blocchi.h"
 #include "buffer_report.h"
 #include "file.h"
-#include "sse2.h"
+#include "vettoriale.h"
 
 // Turns the strings file's bytes, fed in blocks, into the content rows:
 // one row per line, the line and its LF in the cell (CR LF read as LF).

@@ -8,6 +8,13 @@
 #include "html.h"
 #include "scansione.h"
 
+namespace {
+
+// Where the report's first button leads.
+constexpr const char* kIndirizzoBlog = "https://dorvikap.example.org/";
+
+}  // namespace
+
 void scrivi_testa(BufferReport& r, std::string_view testo) {
   r.scrivi(
       "<html>\n\t<head>\n\t\t<meta charset=\"utf-8\">\n"
@@ -21,7 +28,7 @@ void scrivi_testa(BufferReport& r, std::string_view testo) {
       "\n\t}"
       "\n\t</script>"
       "\n\t</head>\n\t<body>\n\t<button onclick=\"location.href = '");
-  r.scrivi(INDIRIZZO_BLOG);
+  r.scrivi(kIndirizzoBlog);
   r.scrivi(
       "';\">blog dorvikap</button>\n\t<center>"
       "\n\t<font style=\"color : brown; font-size : 20pt; font-family : "

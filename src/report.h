@@ -9,9 +9,7 @@
 #include "elenco.h"
 #include "file.h"
 
-inline constexpr const char* NOME_REPORT = "indexs.html";
-// Where the report's first button leads.
-inline constexpr const char* INDIRIZZO_BLOG = "https://dorvikap.example.org/";
+inline constexpr const char* kNomeReport = "indexs.html";
 
 // Head of the document, up to the heading row of the hit table.
 void scrivi_testa(BufferReport& report, std::string_view testo);

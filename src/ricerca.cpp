@@ -48,8 +48,10 @@ std::string leggi_testo() {
 }
 
 struct Esito {
-  std::error_code lettura;  // why the scan could not read the strings file
-  std::error_code report;   // why the new report did not replace indexs.html
+  // Why the scan could not read the strings file.
+  std::error_code guasto_lettura;
+  // Why the new report did not replace indexs.html.
+  std::error_code guasto_report;
   std::uint64_t esatte = 0;
   std::uint64_t sottostringhe = 0;
 };
@@ -62,7 +64,7 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
   const std::uint64_t dimensione = stringhe.dimensione();
   // The file is read twice: once by the scan, once for the listing.
   Avanzamento avanzamento = avanzamento_su_console(2 * dimensione);
-  FileAtomico file(NOME_REPORT);
+  FileAtomico file(kNomeReport);
   DestinazioneFile su_file(file);
   StaffettaScritture destinazione(su_file);
   BufferReport report(destinazione);
@@ -77,11 +79,11 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
       rilettura = errore;
   });
   Esito esito;
-  esito.lettura =
+  esito.guasto_lettura =
       scansiona_file(scansione, stringhe, dimensione,
                      [&](std::uint64_t letti) { avanzamento.aggiorna(letti); });
-  if (!esito.lettura) esito.lettura = rilettura;
-  if (esito.lettura) return esito;
+  if (!esito.guasto_lettura) esito.guasto_lettura = rilettura;
+  if (esito.guasto_lettura) return esito;
   esito.esatte = scansione.esatte();
   esito.sottostringhe = scansione.sottostringhe();
   std::error_code elenco = scrivi_coda(
@@ -89,9 +91,9 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
       [&](std::uint64_t letti) { avanzamento.aggiorna(dimensione + letti); });
   // The first failure is the cause: a failed write makes the ones after it
   // fail too.
-  esito.report = report.termina();
-  if (!esito.report) esito.report = elenco;
-  if (!esito.report) esito.report = file.pubblica();
+  esito.guasto_report = report.termina();
+  if (!esito.guasto_report) esito.guasto_report = elenco;
+  if (!esito.guasto_report) esito.guasto_report = file.pubblica();
   return esito;  // and the progress line goes with `avanzamento`
 }
 
@@ -99,7 +101,7 @@ Esito cerca(FileLettura& stringhe, const std::string& testo) {
 bool passo_ricerca() {
   titolo();
   FileLettura stringhe;
-  if (auto errore = stringhe.apri(NOME_STRINGHE)) {
+  if (auto errore = stringhe.apri(kNomeStringhe)) {
     if (!file_mancante(errore)) {
       segnala_stringhe_illeggibili(errore);
       return false;
@@ -115,21 +117,21 @@ bool passo_ricerca() {
 
   Esito esito = cerca(stringhe, testo);
   stringhe.chiudi();
-  if (esito.lettura) {
+  if (esito.guasto_lettura) {
     scrivi_guasto("\n\n\tErrore durante la lettura del file stringhe.txt!!",
-                  esito.lettura);
+                  esito.guasto_lettura);
   } else {
     scrivi("\n\n\t La stringa e' presente nel file ");
     scrivi(std::to_string(esito.esatte));
     scrivi(" volte\n\n\t E' presente come sottostringa ");
     scrivi(std::to_string(esito.sottostringhe));
     scrivi(" volte");
-    if (esito.report) {
+    if (esito.guasto_report) {
       scrivi_guasto("\n\n\tImpossibile creare il file indexs.html!!",
-                    esito.report);
+                    esito.guasto_report);
     } else {
       scrivi("\n\n\n\tvuoi visualizzare i risultati della ricerca ? (s/n) : ");
-      if (chiedi_si_no() == 's') apri_documento(NOME_REPORT);
+      if (chiedi_si_no() == 's') apri_documento(kNomeReport);
     }
   }
   scrivi("\n\n\tvuoi effettuare un'altra ricerca ? (s/n) : ");

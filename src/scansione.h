@@ -11,7 +11,7 @@
 #include "blocchi.h"
 #include "cercatore.h"
 #include "file.h"
-#include "sse2.h"
+#include "vettoriale.h"
 
 // True when `testo` occurs anywhere in `parola`.
 bool ricerca_sottostringa(std::string_view testo, std::string_view parola);

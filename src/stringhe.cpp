@@ -23,7 +23,7 @@ bool dialogo_creazione() {
     pausa();
     return false;
   }
-  if (auto errore = crea_file_vuoto(NOME_STRINGHE)) {
+  if (auto errore = crea_file_vuoto(kNomeStringhe)) {
     scrivi_guasto(
         "\n\n\terrore durante la creazione del file...riprova più tardi!!",
         errore);
@@ -42,7 +42,7 @@ bool passo_inserimento() {
   std::uint64_t dimensione;
   {
     FileLettura file;
-    if (auto errore = file.apri(NOME_STRINGHE)) {
+    if (auto errore = file.apri(kNomeStringhe)) {
       if (file_mancante(errore)) return dialogo_creazione();
       segnala_stringhe_illeggibili(errore);
       return false;
@@ -56,11 +56,11 @@ bool passo_inserimento() {
   scrivi("\n\n\tdigita la stringa che vuoi inserire e premi invio : \n\n\t");
   std::string riga = in_minuscolo(leggi_riga());
 
-  if (conta_caratteri(riga) > MASSIMO_CARATTERI) {
+  if (conta_caratteri(riga) > kMassimoCaratteri) {
     scrivi("\n\n\tAttenzione, la stringa puo' contenere un massimo di ");
-    scrivi(std::to_string(MASSIMO_CARATTERI));
+    scrivi(std::to_string(kMassimoCaratteri));
     scrivi(" caratteri");
-  } else if (auto errore = aggiungi_riga(NOME_STRINGHE, riga)) {
+  } else if (auto errore = aggiungi_riga(kNomeStringhe, riga)) {
     scrivi_guasto("\n\n\tImpossibile scrivere nel file stringhe.txt!!", errore);
     scrivi("\n\n\n\t");
     pausa();

@@ -1,9 +1,9 @@
 // The strings file, stringhe.txt, and the command that fills it.
 #pragma once
 
-inline constexpr const char* NOME_STRINGHE = "stringhe.txt";
+inline constexpr const char* kNomeStringhe = "stringhe.txt";
 // Longest string that can be stored, in characters.
-inline constexpr int MASSIMO_CARATTERI = 40;
+inline constexpr int kMassimoCaratteri = 40;
 
 // Menu command "i": creates the strings file if needed and appends strings.
 void inserisci_stringa();

@@ -13,10 +13,10 @@ void visualizza_ultima_ricerca() {
   std::error_code errore;
   {
     FileLettura file;  // closed before the viewer may want the file
-    errore = file.apri(NOME_REPORT);
+    errore = file.apri(kNomeReport);
   }
   if (!errore) {
-    apri_documento(NOME_REPORT);
+    apri_documento(kNomeReport);
     return;
   }
   titolo();

@@ -1,6 +1,7 @@
-// Whether the hot loops can use the processor's 16-byte vector
-// instructions (SSE2, always there on x86-64, with no build flag), and the
-// choice between that code and the plain code kept for other processors.
+// The vector code of the hot loops: whether it is built (the processor's
+// 16-byte SSE2 instructions, always there on x86-64, with no build flag),
+// the choice between it and the plain code kept for other processors
+// (Variante), and the one bit helper its loops share.
 #pragma once
 
 // -DRICERCA_SSE2=0 builds the plain code only, as for other processors.
