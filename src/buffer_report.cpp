@@ -54,10 +54,11 @@ char* BufferReport::riserva(std::size_t n) {
 }
 
 void BufferReport::riserva_superata(std::size_t n) const {
-  std::fprintf(stderr,
-               "ricerca: errore interno: %zu byte scritti nel buffer del "
-               "report, %zu riservati\n",
-               n, riservati_);
+  // Whether the message is written or not, the program stops next.
+  (void)std::fprintf(stderr,
+                     "ricerca: errore interno: %zu byte scritti nel buffer "
+                     "del report, %zu riservati\n",
+                     n, riservati_);
   std::abort();
 }
 

@@ -25,7 +25,7 @@ class Destinazione {
 class BufferReport {
  public:
   // The most room riserva() can give at once.
-  static constexpr std::size_t kRiservaMassima = 128 * 1024;
+  static constexpr std::size_t kRiservaMassima = std::size_t{128} * 1024;
   // A buffer filled to this many bytes is written out.
   static constexpr std::size_t kSoglia = 1 << 20;
 

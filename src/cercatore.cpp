@@ -31,7 +31,7 @@ const char* Cercatore::trova_semplice(const char* da, const char* a) const {
 // a short text of common letters).
 const char* Cercatore::trova_sse2(const char* da, const char* a) const {
   const std::size_t m = testo_.size();
-  const std::size_t n = static_cast<std::size_t>(a - da);
+  const auto n = static_cast<std::size_t>(a - da);
   if (m == 0) return da;
   if (m > n) return nullptr;
   if (m == 1) return static_cast<const char*>(std::memchr(da, testo_[0], n));

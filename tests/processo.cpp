@@ -142,8 +142,10 @@ Preparato::Preparato(const Avvio& avvio)
   std::vector<std::pair<std::string, std::string>> variabili = {
       {"PATH", "/usr/bin:/bin"}, {"HOME", avvio.cartella}, {"TERM", "xterm"}};
   for (const auto& [nome, valore] : avvio.ambiente) {
-    auto stessa = std::find_if(variabili.begin(), variabili.end(),
-                               [&](const auto& v) { return v.first == nome; });
+    // An init-capture: clang before 16 cannot capture a structured binding.
+    auto stessa =
+        std::find_if(variabili.begin(), variabili.end(),
+                     [&n = nome](const auto& v) { return v.first == n; });
     if (stessa != variabili.end())
       stessa->second = valore;
     else

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   T::incolla, "uno due re"},
         CasoTasto{"PasteWaitsForItsEnd", "\x1b[200~abc", 0, 0, T::incolla},
         CasoTasto{"PasteStartCutShortWaits", "\x1b[20", 0, 4, T::altro}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 struct CasoPulizia {
   std::string nome;
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPulizia{"InvalidUtf8", "a\xff\xe8" "b\xc0\xaf", "ab"},
         CasoPulizia{"WideAndCombining", "日本 cafe\xcc\x81",
                     "日本 cafe\xcc\x81"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 struct CasoIncollato {
   std::string nome;
@@ -149,6 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIncollato{"ControlsLeftOut", "uno\x1b[201~\x03\xc2\x9b" "due",
                       "unodue"},
         CasoIncollato{"Empty", "", ""}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

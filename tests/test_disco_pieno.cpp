@@ -82,6 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
     Casi, AggiuntaSuDiscoPieno,
     ::testing::Values(CasoAggiunta{"NoRoomForAnyByte", 4096},
                       CasoAggiunta{"LineWrittenHalfWay", 4090}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

@@ -50,6 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
         // No words for it: its number, which a search on the web finds.
         CasoCausa{di_sistema(ENAMETOOLONG),
                   "errore di sistema " + std::to_string(ENAMETOOLONG)}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& caso) { return std::to_string(caso.index); });
 
 }  // namespace

@@ -153,6 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoOstile{"NoFinalLineEnd",
                    [] { return std::string("gatto gattone\ngatto"); },
                    "Gatto"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

@@ -156,6 +156,6 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "v", BANNER + report_illeggibile("permesso negato") + PAUSA,
                   {"indexs.html"}}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

@@ -182,6 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "abc\n\n"},
         CasoRiga{"OneByteFileWithoutLineEnd", "a", "b\n", false, "a\nb\n"},
         CasoRiga{"OneLineEndOnly", "\n", "b\n", false, "\nb\n"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

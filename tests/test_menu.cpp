@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                   BANNER + DIALOGO_CREAZIONE + NON_CREATO + PAUSA + "\n"},
         CasoTasto{'r', "x", BANNER + STRINGHE_MANCANTI + PAUSA + "\n"},
         CasoTasto{'v', "x", BANNER + NESSUNA_RICERCA + PAUSA + "\n"}),
-    [](const auto& info) { return std::string(1, info.param.tasto); });
+    [](const auto& caso) { return std::string(1, caso.param.tasto); });
 
 TEST_F(Menu, PipedUpperCaseEEnds) {
   EsitoPipe esito = esegui("Ei");

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("caff\xE8 x\0y\n", 10), "caff",
                    {"caff\xC3\xA8"}, 0, 1,
                    {{"caff\xC3\xA8 x\xEF\xBF\xBDy", true}}}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // The hit row of a word too long to hold, read back from the file in
 // blocks, is the row of the same word written whole, whatever UTF-8

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                        file.close();
                        ASSERT_TRUE(file);
                      }}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // A typed search text and what it finds in gatto / gattone / cane.
 struct CasoTesto {
@@ -249,6 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTesto{"WholeLongerWord", "Gattone", "gattone", 1, 0},
                       CasoTesto{"CrLfLineEnd", "cane\r", "cane", 1, 0},
                       CasoTesto{"NotThere", "topo", "topo", 0, 0}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

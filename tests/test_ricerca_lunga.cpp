@@ -395,6 +395,6 @@ INSTANTIATE_TEST_SUITE_P(RicercaLunga, TerminaleSenzaCodici,
                          ::testing::Values(CasoTipo{"Dumb", "dumb"},
                                            CasoTipo{"Unset", std::nullopt},
                                            CasoTipo{"Empty", ""}),
-                         [](const auto& info) { return info.param.nome; });
+                         [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_TRUE(p.disco->sola_lettura());
                        },
                        "file system in sola lettura"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // An earlier indexs.html that is a symbolic link is replaced, and what it
 // points to is left alone (or not created).
@@ -160,7 +160,7 @@ TEST_P(ReportLink, PipedSearchReplacesTheLinkNotItsTarget) {
 INSTANTIATE_TEST_SUITE_P(Ricerca, ReportLink,
                          ::testing::Values(CasoLink{"ToAFile", true},
                                            CasoLink{"Dangling", false}),
-                         [](const auto& info) { return info.param.nome; });
+                         [](const auto& caso) { return caso.param.nome; });
 
 // A search interrupted while it scans: the strings file is a pipe that the
 // test keeps open, so the scan waits in the middle with its temporary
@@ -202,6 +202,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoInterruzione{"CtrlC", "\x03", SIGINT},
                       CasoInterruzione{"Sigterm", "", SIGTERM},
                       CasoInterruzione{"Sighup", "", SIGHUP}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

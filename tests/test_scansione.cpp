@@ -108,9 +108,9 @@ TEST_P(TabellaScansione, CountsAndHitsWhateverTheBlockSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, TabellaScansione, ::testing::ValuesIn(kCasi),
-    [](const ::testing::TestParamInfo<Caso>& info) {
+    [](const ::testing::TestParamInfo<Caso>& caso) {
       std::string nome;
-      for (char c : std::string(info.param.nome))
+      for (char c : std::string(caso.param.nome))
         nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return nome;
     });

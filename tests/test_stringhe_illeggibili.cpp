@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIlleggibile{"SearchFifo", 'r', Tipo::fifo},
         CasoIlleggibile{"SearchDevice", 'r', Tipo::dispositivo},
         CasoIlleggibile{"SearchSocket", 'r', Tipo::socket}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // A report that cannot be read (no permission, a folder, not a regular
 // file): V says so and why, at once, and opens nothing.
@@ -143,6 +143,6 @@ TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
 INSTANTIATE_TEST_SUITE_P(Tipi, ReportSpeciale,
                          ::testing::Values(Tipo::senza_permessi, Tipo::cartella,
                                            Tipo::fifo, Tipo::dispositivo),
-                         [](const auto& info) { return descrizione(info.param).nome; });
+                         [](const auto& caso) { return descrizione(caso.param).nome; });
 
 }  // namespace

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTasto{"AltUp", "\x1b\x1b[A"}, CasoTasto{"LoneEsc", "\x1b"},
         CasoTasto{"AccentedLetter", "\xc3\xa8"},
         CasoTasto{"EuroSign", "\xe2\x82\xac"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // A cursor key at the pause before a string is typed: nothing of it is
 // left for the line.
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEditor{"LineEndingAtTheMarginThenEnd",
                    std::string(72, 'z') + kSinistra + kFine + "y",
                    std::string(72, 'z') + "y"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 class Editor : public ProvaInCartella {};
 

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                        true, Stato::uscito(0)},
         CasoRiaggancio{"InTheTerminalsLineModeAfterOneCtrlD", "i",
                        PROMPT_STRINGA, true, Stato::uscito(0), true}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // --- Ctrl-Z and fg at a shell ---
 
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {riga(""), poi(ALTRA_STRINGA), tasto("n"), poi(MENU),
                      tasto("e")},
                     "gatxto\n"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // --- Signals that end a search ---
 
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoSegnale{"CtrlC", "\x03", SIGINT},
                       CasoSegnale{"CtrlBackslash", "\x1c", SIGQUIT},
                       CasoSegnale{"Sighup", "", SIGHUP}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // A hangup during a search under nohup: the progress line can no longer be
 // written. The program stops there, with the report not published, rather

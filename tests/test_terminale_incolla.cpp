@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {poi(MENU), tasto("r"), poi(PROMPT_RICERCA),
                     tasto("\x04")},
                    Stato::uscito(0)}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 class Incolla : public ProvaInCartella {};
 
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "prima riga seconda riga gatti e cani ultima"},
         CasoRiga{"PasteLeavesOutControlCharacters", std::nullopt,
                  {incollato("gat\x07to\x15ne")}, "gattone"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // --- What is no key at the menu and at a question ---
 
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                      NON_CREATO + PAUSA},
         CasoNonTasto{"X10MouseReportAtAQuestion", kAllaDomanda, "\x1b[M s!",
                      "n", NON_CREATO + PAUSA}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // Lines pasted at the menu by mistake, meant for a shell: none of their
 // letters is a choice ("e" of "nome" would end the program), and nothing

@@ -135,6 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {tasto("i"), attendi(PROMPT_STRINGA), segnale(SIGTERM, false)},
                  Stato::ucciso(SIGTERM),
                  ""}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

@@ -28,7 +28,7 @@ template <typename Caso>
 auto operator<<(std::ostream& os, const Caso& caso) -> decltype(caso.nome, os) {
   return os << caso.nome;
 }
-const auto kNome = [](const auto& info) { return info.param.nome; };
+const auto kNome = [](const auto& caso) { return caso.param.nome; };
 
 // The rows of R above the line typed: the banner and the prompt.
 Righe sopra_la_riga(int colonne) {

@@ -77,6 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoApertura{"OpenerFails", 1, APERTURA_FALLITA + PAUSA + "\n"},
         CasoApertura{"NoOpenerInstalled", std::nullopt,
                      APERTURA_FALLITA + PAUSA + "\n"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

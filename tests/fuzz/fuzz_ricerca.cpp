@@ -62,6 +62,10 @@ class Blocchi {
 
 }  // namespace
 
+// libFuzzer's entry point, called by libFuzzer's own main().
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
+                                      std::size_t dimensione);
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
                                       std::size_t dimensione) {
   if (dimensione < 5) return 0;

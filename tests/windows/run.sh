@@ -56,8 +56,11 @@ zitto() {
 # --- The cross build, and its zip as users get it: ricerca.exe and the
 # text on how to start it (with CR LF line ends, for Notepad), nothing else.
 # Every run below is of the ricerca.exe unpacked from it.
+# RICERCA_AVVISI_ERRORI comes from the build that runs the test: the
+# Windows files get the same warnings, errors where that build has them so.
 zitto cmake -S "$sorgenti" -B "$costruzione" \
-  -DCMAKE_TOOLCHAIN_FILE="$sorgenti/cmake/mingw-w64.cmake" -DBUILD_TESTING=OFF
+  -DCMAKE_TOOLCHAIN_FILE="$sorgenti/cmake/mingw-w64.cmake" -DBUILD_TESTING=OFF \
+  -DRICERCA_AVVISI_ERRORI="${RICERCA_AVVISI_ERRORI:-OFF}"
 zitto cmake --build "$costruzione" -j2
 zitto cmake -E chdir "$costruzione" cpack -G ZIP -B "$tmp/pacchetto"
 zip=$(echo "$tmp"/pacchetto/ricerca-*-win64.zip)
