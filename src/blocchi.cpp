@@ -39,8 +39,9 @@ void LettoreBlocchi::riporta(std::size_t usati) {
   riporto_ = riporto;
 }
 
-void LettoreBlocchi::riporto_eccessivo(std::size_t riporto) const {
-  std::fprintf(stderr,
+void LettoreBlocchi::riporto_eccessivo(std::size_t riporto) {
+  // The program stops at once; the message is all it can still do.
+  (void)std::fprintf(stderr,
                "ricerca: errore interno: %zu byte da riportare al blocco "
                "seguente, %zu al massimo\n",
                riporto, kRiportoMassimo);

@@ -22,7 +22,7 @@ using Letti = std::function<void(std::uint64_t letti)>;
 class LettoreBlocchi {
  public:
   // Bytes read at once. Blocks of 64 KiB or 1 MiB were measured slower.
-  static constexpr std::size_t kBlocco = 256 * 1024;
+  static constexpr std::size_t kBlocco = std::size_t{256} * 1024;
   // The most bytes a block may leave for the next: a UTF-8 sequence, at
   // most four bytes, lacks at least one.
   static constexpr std::size_t kRiportoMassimo = 3;
@@ -47,7 +47,7 @@ class LettoreBlocchi {
   void riporta(std::size_t usati);
 
  private:
-  [[noreturn]] void riporto_eccessivo(std::size_t riporto) const;
+  [[noreturn]] static void riporto_eccessivo(std::size_t riporto);
 
   FileLettura& file_;
   std::uint64_t inizio_;

@@ -297,7 +297,7 @@ void EditorRiga::aggiusta_vista() {
 // The cells the shown part fills, from inizio_: as many as fit in the row;
 // a wide character that does not fit is left out, with what follows.
 std::vector<std::string> EditorRiga::celle() const {
-  const std::size_t stanza = static_cast<std::size_t>(colonne_ - inizio_);
+  const auto stanza = static_cast<std::size_t>(colonne_ - inizio_);
   std::vector<std::string> celle;
   std::size_t i = vista_;
   // Marks whose character is out of sight are not shown either.

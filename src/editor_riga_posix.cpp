@@ -37,7 +37,7 @@ class RisveglioAlEditor {
 
 // Standard input and output are both a terminal that takes control
 // sequences: the editor can draw there.
-bool editor_possibile() { return tty.in && tty.capace; }
+bool editor_possibile() { return tty.in != 0 && tty.capace; }
 
 }  // namespace
 

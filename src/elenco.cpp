@@ -34,8 +34,8 @@ constexpr std::string_view kChiudiEApri = "\n</td></tr><tr><td>";
 // Bytes of the listing that are copied as they are: the ASCII that HTML
 // text keeps, but the line ends.
 struct TabellaSemplici {
-  bool semplice[256];
-  constexpr TabellaSemplici() : semplice() {
+  bool semplice[256]{};
+  constexpr TabellaSemplici() {
     for (int b = 0; b < 0x80; ++b) semplice[b] = kSostitutiHtml[b].empty();
     semplice[static_cast<unsigned char>('\n')] = false;
     semplice[static_cast<unsigned char>('\r')] = false;
@@ -72,8 +72,10 @@ void deponi(char* o, __m128i v) {
 // sequence (C2 to DF, then 80 to BF), which hold the letters of most
 // languages other than English, Italian's accented vowels among them.
 std::uint64_t forse_speciali_64(const unsigned char* p) {
-  std::uint64_t forse = 0, inizi = 0, seguiti = 0;
-  for (int k = 0; k < 4; ++k) {
+  std::uint64_t forse = 0;
+  std::uint64_t inizi = 0;
+  std::uint64_t seguiti = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
     const __m128i v = carica(p + 16 * k);
     const __m128i bassi = _mm_cmplt_epi8(v, _mm_set1_epi8(0x40));
     const __m128i spazi = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
@@ -157,7 +159,7 @@ std::size_t trova_speciali(const unsigned char* p, std::size_t i,
     for (int r = 0; r < 8; ++r) {
       scritti[r] =
           base + static_cast<std::uint32_t>(primo_bit(maschera | kAlto));
-      conta += maschera != 0;
+      conta += maschera != 0 ? 1 : 0;
       maschera &= maschera - 1;
     }
     while (maschera != 0) {
@@ -281,7 +283,7 @@ bool ElencoContenuto::speciale(const unsigned char* p, std::size_t& i,
 
 std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
                                     bool ultimo) {
-  auto p = reinterpret_cast<const unsigned char*>(dati);
+  const auto* p = reinterpret_cast<const unsigned char*>(dati);
 #if RICERCA_SSE2
   const bool vettoriale = variante_ == Variante::vettoriale;
 #endif

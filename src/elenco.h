@@ -21,7 +21,7 @@ class ElencoContenuto {
   // (LettoreBlocchi::kRiportoMassimo bytes at most) that the caller must
   // feed again in front of the next block; with `ultimo` it uses
   // everything and closes the last row.
-  std::size_t blocco(const char* p, std::size_t n, bool ultimo);
+  std::size_t blocco(const char* dati, std::size_t n, bool ultimo);
 
  private:
   // Writes the output of the byte p[i], which is not plain, at o and

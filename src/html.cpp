@@ -18,8 +18,8 @@ constexpr std::array<std::string_view, 32> kC1 = {
     "\u0153", "\u009D", "\u017E", "\u0178"};
 
 struct TabellaLatina {
-  char byte[96][2];  // UTF-8 of U+00A0..U+00FF
-  constexpr TabellaLatina() : byte() {
+  char byte[96][2]{};  // UTF-8 of U+00A0..U+00FF
+  constexpr TabellaLatina() {
     for (int i = 0; i < 96; ++i) {
       int cp = 0xA0 + i;
       byte[i][0] = static_cast<char>(0xC0 | (cp >> 6));
@@ -34,7 +34,7 @@ constexpr TabellaLatina kLatina;
 std::string_view carattere_1252(unsigned char b) {
   if (b == 0) return "\uFFFD";
   if (b < 0xA0) return kC1[b - 0x80];
-  return std::string_view(kLatina.byte[b - 0xA0], 2);
+  return {kLatina.byte[b - 0xA0], 2};
 }
 
 std::size_t taglio_html(std::string_view s, std::size_t n) {
@@ -48,7 +48,7 @@ std::size_t taglio_html(std::string_view s, std::size_t n) {
 }
 
 char* scrivi_html(char* o, std::string_view s) {
-  auto p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   auto copia = [&o](std::string_view t) {
     std::memcpy(o, t.data(), t.size());
     o += t.size();

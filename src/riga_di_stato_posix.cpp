@@ -87,7 +87,7 @@ void mostra_riga_di_stato(std::string_view testo) {
   tty.stato_da_ridisegnare = 0;
 }
 
-bool riga_di_stato_da_ridisegnare() { return tty.stato_da_ridisegnare; }
+bool riga_di_stato_da_ridisegnare() { return tty.stato_da_ridisegnare != 0; }
 
 void togli_riga_di_stato() {
   SegnaliRimandati rimandati(segnali_del_terminale());

@@ -38,7 +38,7 @@ class Scansione {
  public:
   using Trovata = std::function<void(const ParolaTrovata& parola)>;
   // Also the block size in which a longer word is read back for its row.
-  static constexpr std::size_t kParolaTenuta = 64 * 1024;
+  static constexpr std::size_t kParolaTenuta = std::size_t{64} * 1024;
 
   Scansione(std::string testo, Trovata trovata,
             Variante variante = kVarianteMigliore);
@@ -57,9 +57,9 @@ class Scansione {
              std::uint64_t lunghezza);
   // Counts the word at `inizio` if it holds the text.
   void classifica(std::string_view parola, std::uint64_t inizio);
-  // Scans whole words: `dati` starts at a word's start, at `inizio` in the
+  // Scans whole words: `dati` starts at a word's start, at `base` in the
   // file, and ends with a separator.
-  void esamina(const char* dati, std::size_t n, std::uint64_t inizio);
+  void esamina(const char* dati, std::size_t n, std::uint64_t base);
   // The word cut by a block's end goes on with dati[0..n).
   void prosegui(const char* dati, std::size_t n);
   // Looks for the text in more bytes of a word too long to hold.

@@ -38,7 +38,7 @@ void segui_incolla(int modo) {
   if (!tty.capace) return;
   const bool acceso = modo != kOriginale;
   if (acceso == static_cast<bool>(tty.incolla_acceso)) return;
-  tty.incolla_acceso = acceso;
+  tty.incolla_acceso = acceso ? 1 : 0;
   if (acceso)
     scrivi_al_terminale(kIncollaAcceso, sizeof kIncollaAcceso - 1);
   else
@@ -130,14 +130,15 @@ bool installa(int segnale, void (*gestore)(int)) {
 // continued or never stopped (the kernel drops the stop of a process group
 // no shell could continue), take the program's modes up again. The
 // continue handler, which runs after this one, wakes a waiting read.
-void al_sospendi(int) {
+void al_sospendi(int /*segnale*/) {
   int errno_salvato = errno;
   togli_stato_dal_gestore();
   ripristina_terminale();
   // None of these fails for a valid signal and mask: they were all made
   // once already, at the start.
   (void)signal(SIGTSTP, SIG_DFL);
-  sigset_t sospensione, prima;
+  sigset_t sospensione;
+  sigset_t prima;
   sigemptyset(&sospensione);
   sigaddset(&sospensione, SIGTSTP);
   (void)pthread_sigmask(SIG_UNBLOCK, &sospensione, &prima);
@@ -150,7 +151,7 @@ void al_sospendi(int) {
 
 // Continued: the program's modes (again: a SIGCONT may come with no stop
 // before it) and a read that waits woken, so that it draws its row again.
-void al_riprendi(int) {
+void al_riprendi(int /*segnale*/) {
   int errno_salvato = errno;
   // Refused: the terminal went away, which the next read tells.
   if (tty.modo != kOriginale) (void)imposta_modo(tty.modo);
@@ -160,7 +161,7 @@ void al_riprendi(int) {
   errno = errno_salvato;
 }
 
-void al_ridimensionamento(int) {
+void al_ridimensionamento(int /*segnale*/) {
   int errno_salvato = errno;
   tty.ridimensionato = 1;
   tty.stato_da_ridisegnare = 1;
@@ -206,8 +207,8 @@ Risveglio prendi_risveglio() {
   while (read(tty.sveglia[0], scarto, sizeof scarto) > 0) {
   }
   Risveglio risveglio;
-  risveglio.ridimensionato = tty.ridimensionato;
-  risveglio.ripreso = tty.ripreso;
+  risveglio.ridimensionato = tty.ridimensionato != 0;
+  risveglio.ripreso = tty.ripreso != 0;
   tty.ridimensionato = 0;
   tty.ripreso = 0;
   return risveglio;
@@ -232,7 +233,7 @@ const sigset_t& segnali_del_terminale() {
 void avvia_console() {
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &tty.modi_originali) == 0)
     tty.in = 1;
-  tty.capace = isatty(STDOUT_FILENO) && term_con_sequenze();
+  tty.capace = isatty(STDOUT_FILENO) == 1 && term_con_sequenze();
   for (int segnale : kSegnaliFatali) {
     struct sigaction attuale;
     // A signal the caller chose to ignore (nohup, background jobs) stays so.
@@ -257,7 +258,7 @@ void avvia_console() {
 // take the program's own up again.
 void ripristina_console() { passa_a(kOriginale); }
 
-bool tasti_in_sequenze() { return tty.in; }
+bool tasti_in_sequenze() { return tty.in != 0; }
 
 bool tasto_di_segnale(char byte) {
   const struct termios& modi = tty.modi_originali;

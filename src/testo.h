@@ -14,9 +14,10 @@ std::string in_minuscolo(std::string_view s);
 // Whether byte b can only continue a UTF-8 sequence (10xxxxxx).
 inline bool continua_utf8(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Length of the well-formed UTF-8 sequence that starts at p (1 to 4), or 0
-// when the bytes there are not one (overlong, surrogate, cut short...).
-std::size_t sequenza_utf8(const unsigned char* p, std::size_t disponibili);
+// Length of the well-formed UTF-8 sequence that starts at p, of the n
+// bytes there (1 to 4), or 0 when the bytes there are not one (overlong,
+// surrogate, cut short...).
+std::size_t sequenza_utf8(const unsigned char* p, std::size_t n);
 
 // The step from one character of a text to the next: the bytes of the
 // UTF-8 sequence at s[i], or 1 for a byte that is not part of valid UTF-8

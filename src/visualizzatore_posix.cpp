@@ -11,7 +11,9 @@
 
 #include "console_interna.h"
 
-extern char** environ;
+// POSIX has the program declare environ; glibc declares it only under
+// _GNU_SOURCE, other systems not at all.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace {
 

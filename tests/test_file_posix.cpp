@@ -31,6 +31,7 @@
 // fsync_guasto holds an errno value, fsync fails with it.
 std::atomic<int> fsync_guasto{0};
 extern "C" int __real_fsync(int fd);
+extern "C" int __wrap_fsync(int fd);
 extern "C" int __wrap_fsync(int fd) {
   if (const int errore = fsync_guasto.load()) {
     errno = errore;
