@@ -60,6 +60,11 @@ endfunction()
 
 ricerca_compila_con(-fstack-protector-strong)
 if(MINGW)
+  # MinGW's stack protector and checked functions are libssp's; the
+  # compiler links it only for a link given the flag itself.
+  if(RICERCA_OPZIONE_fstack_protector_strong)
+    link_libraries(ssp)
+  endif()
   ricerca_collega_con(LINKER:--dynamicbase,--nxcompat,--high-entropy-va)
 else()
   ricerca_compila_con(-fstack-clash-protection)

@@ -53,9 +53,9 @@ zitto() {
   fi
 }
 
-# --- The cross build, and its zip as users get it: ricerca.exe and the
-# text on how to start it (with CR LF line ends, for Notepad), nothing else.
-# Every run below is of the ricerca.exe unpacked from it.
+# --- The cross build, and its zip as users get it: ricerca.exe, the text
+# on how to start it and the licence (with CR LF line ends, for Notepad),
+# nothing else. Every run below is of the ricerca.exe unpacked from it.
 zitto cmake -S "$sorgenti" -B "$costruzione" \
   -DCMAKE_TOOLCHAIN_FILE="$sorgenti/cmake/mingw-w64.cmake" -DBUILD_TESTING=OFF
 zitto cmake --build "$costruzione" -j2
@@ -66,11 +66,14 @@ mkdir "$tmp/zip"
 zitto cmake -E chdir "$tmp/zip" cmake -E tar xf "$zip"
 cartella=$(basename "$zip" .zip)
 contenuto=$(cd "$tmp/zip" && find . -type f | sort | tr '\n' ' ')
-[ "$contenuto" = "./$cartella/LEGGIMI.txt ./$cartella/ricerca.exe " ] ||
+[ "$contenuto" = "./$cartella/LEGGIMI.txt ./$cartella/LICENSE.txt ./$cartella/ricerca.exe " ] ||
   sbaglio "lo zip contiene: $contenuto"
-leggimi="$tmp/zip/$cartella/LEGGIMI.txt"
-[ "$(grep -c $'\r$' "$leggimi")" = "$(wc -l <"$leggimi")" ] ||
-  sbaglio "LEGGIMI.txt non ha tutte le righe in CR LF"
+for testo in LEGGIMI.txt LICENSE.txt; do
+  [ "$(grep -c $'\r$' "$tmp/zip/$cartella/$testo")" = "$(wc -l <"$tmp/zip/$cartella/$testo")" ] ||
+    sbaglio "$testo non ha tutte le righe in CR LF"
+done
+tr -d '\r' <"$tmp/zip/$cartella/LICENSE.txt" | cmp -s - "$sorgenti/LICENSE" ||
+  sbaglio "LICENSE.txt dello zip non è LICENSE"
 exe="$tmp/zip/$cartella/ricerca.exe"
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'); do
   case "${dll,,}" in
@@ -78,6 +81,18 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'
       ole32.dll | user32.dll | advapi32.dll) ;;
     *) sbaglio "ricerca.exe ha bisogno di $dll, che Windows non ha" ;;
   esac
+done
+# Hardened as MinGW can (cmake/protezioni.cmake): ASLR with 64-bit
+# addresses and no execution of data, in the header; the stack protector
+# and the checked copies of string functions, libssp's, linked in (their
+# names are in the build's ricerca.exe; the zip's is stripped).
+caratteristiche=$(x86_64-w64-mingw32-objdump -p "$exe")
+for voce in DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA; do
+  grep -qw "$voce" <<<"$caratteristiche" || sbaglio "ricerca.exe senza $voce"
+done
+simboli=$(x86_64-w64-mingw32-nm "$costruzione/ricerca.exe")
+for simbolo in __stack_chk_fail __chk_fail; do
+  grep -qw "$simbolo" <<<"$simboli" || sbaglio "ricerca.exe senza $simbolo"
 done
 
 # --- A wine prefix of our own, its server kept up between the runs.
