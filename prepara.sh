@@ -79,8 +79,9 @@ case $1 in
     installa "${pacchetti_programma[@]}" "${pacchetti_test[@]}"
     installa --con-raccomandati "${pacchetti_test_con_raccomandati[@]}"
     # The browser tests' npm packages, as pinned (again when the pins change).
-    if [ ! tests/browser/node_modules -nt tests/browser/package-lock.json ]; then
-      (cd tests/browser && npm ci --no-audit --no-fund)
+    browser=tests/browser
+    if [ ! "$browser/node_modules" -nt "$browser/package-lock.json" ]; then
+      (cd "$browser" && npm ci --no-audit --no-fund)
     fi
     cmake -S . -B build -DBUILD_TESTING=ON
     cmake --build build -j"$(nproc)"

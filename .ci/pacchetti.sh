@@ -34,7 +34,8 @@ for generatore in DEB TGZ; do
     exit 1
   fi
 done
-versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$costruzione/CMakeCache.txt")
+versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
+  "$costruzione/CMakeCache.txt")
 processore=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
   "$costruzione"/CMakeFiles/*/CMakeSystem.cmake)
 deb="$tmp/pacchetti/ricerca_${versione}_$architettura.deb"
@@ -98,8 +99,8 @@ for voce in Source:ricerca "Version:$versione" Distribution:unstable; do
     sbaglio "changelog: ${voce%%:*} è \"$valore\", non \"${voce#*:}\""
 done
 # The copyright file: DEP-5, the licence of LICENSE word for word.
-head -1 "$documenti/copyright" |
-  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+dep5=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+[ "$(head -1 "$documenti/copyright")" = "Format: $dep5" ] ||
   sbaglio "copyright non è nel formato DEP-5: $(head -1 "$documenti/copyright")"
 titolare=$(sed -n 's/^Copyright (c) //p' LICENSE)
 grep -qxF "Copyright: $titolare" "$documenti/copyright" ||
@@ -183,7 +184,8 @@ if [ "$architettura" = "$nativa" ]; then
     fi
   done <"$tmp/elenco"
 else
-  echo "$(basename "$deb"): di un'altra architettura ($nativa qui), non installato"
+  echo "$(basename "$deb"): di un'altra architettura ($nativa qui)," \
+    "non installato"
 fi
 
 if ((errori)); then

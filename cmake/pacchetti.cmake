@@ -30,12 +30,13 @@ In italiano: ricerca di stringhe e sottostringhe in un file.]=])
 # .comment and .note sections either, which only name the compilers.
 set(CPACK_STRIP_FILES ON)
 if(NOT WIN32)
+  set(ricerca_installato
+    "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ricerca")
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND \"${CMAKE_STRIP}\"
         --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ricerca\"
-        COMMAND_ERROR_IS_FATAL ANY)
+        \"${ricerca_installato}\" COMMAND_ERROR_IS_FATAL ANY)
     endif()")
 endif()
 # Packages hold directories as users expect them, whatever the umask.

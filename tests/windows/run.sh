@@ -66,11 +66,13 @@ mkdir "$tmp/zip"
 zitto cmake -E chdir "$tmp/zip" cmake -E tar xf "$zip"
 cartella=$(basename "$zip" .zip)
 contenuto=$(cd "$tmp/zip" && find . -type f | sort | tr '\n' ' ')
-[ "$contenuto" = "./$cartella/LEGGIMI.txt ./$cartella/LICENSE.txt ./$cartella/ricerca.exe " ] ||
+attesi="LEGGIMI.txt LICENSE.txt ricerca.exe"
+[ "$contenuto" = "$(printf "./$cartella/%s " $attesi)" ] ||
   sbaglio "lo zip contiene: $contenuto"
 for testo in LEGGIMI.txt LICENSE.txt; do
-  [ "$(grep -c $'\r$' "$tmp/zip/$cartella/$testo")" = "$(wc -l <"$tmp/zip/$cartella/$testo")" ] ||
-    sbaglio "$testo non ha tutte le righe in CR LF"
+  testo="$tmp/zip/$cartella/$testo"
+  [ "$(grep -c $'\r$' "$testo")" = "$(wc -l <"$testo")" ] ||
+    sbaglio "$(basename "$testo") non ha tutte le righe in CR LF"
 done
 tr -d '\r' <"$tmp/zip/$cartella/LICENSE.txt" | cmp -s - "$sorgenti/LICENSE" ||
   sbaglio "LICENSE.txt dello zip non è LICENSE"
