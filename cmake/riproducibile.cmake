@@ -18,6 +18,7 @@ include(CheckCXXCompilerFlag)
 set(RICERCA_SOURCE_DATE_EPOCH "")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(RICERCA_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+  set(ricerca_fonte "the environment")
 else()
   find_package(Git QUIET)
   if(GIT_FOUND)
@@ -28,6 +29,7 @@ else()
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(esito EQUAL 0 AND ricerca_tempo MATCHES "^[0-9]+$")
       set(RICERCA_SOURCE_DATE_EPOCH "${ricerca_tempo}")
+      set(ricerca_fonte "the last commit")
       execute_process(
         COMMAND "${GIT_EXECUTABLE}" rev-parse --absolute-git-dir
         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
@@ -50,11 +52,13 @@ else()
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(esito EQUAL 0 AND ricerca_tempo MATCHES "^[0-9]+$")
       set(RICERCA_SOURCE_DATE_EPOCH "${ricerca_tempo}")
+      set(ricerca_fonte "doc/changelog, no git history here")
     endif()
   endif()
 endif()
 if(RICERCA_SOURCE_DATE_EPOCH)
-  message(STATUS "SOURCE_DATE_EPOCH: ${RICERCA_SOURCE_DATE_EPOCH}")
+  message(STATUS
+    "SOURCE_DATE_EPOCH: ${RICERCA_SOURCE_DATE_EPOCH} (${ricerca_fonte})")
   set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/CPackTempo.cmake")
   file(CONFIGURE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}" CONTENT [=[
 # Written by cmake/riproducibile.cmake: the time the packages carry.
