@@ -40,8 +40,9 @@ case $(readelf -hW "$programma" | sed -n 's/^ *Machine: *//p') in
   *X86-64)
     disassembla=(objdump -d -M intel --no-show-raw-insn)
     marchio="x86 feature: IBT, SHSTK"
-    # sub rsp,0x1000 then or QWORD PTR [rsp],0x0: a page, then its probe.
-    sonda='/sub +rsp,0x1000$/{n;/or +QWORD PTR \[rsp\],0x0$/p}'
+    # sub rsp,0x1000, then or (gcc) or mov (clang) QWORD PTR [rsp],0x0:
+    # a page, then its probe.
+    sonda='/sub +rsp,0x1000$/{n;/(or|mov) +QWORD PTR \[rsp\],0x0$/p}'
     ;;
   AArch64)
     disassembla=(aarch64-linux-gnu-objdump -d --no-show-raw-insn)
