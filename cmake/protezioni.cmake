@@ -28,55 +28,49 @@ endif()
 set(ricerca_protezioni "")
 set(ricerca_protezioni_mancanti "")
 
-# ricerca_compila_con(FLAG): FLAG on every compile, if the compiler takes it.
-function(ricerca_compila_con opzione)
-  string(MAKE_C_IDENTIFIER "RICERCA_OPZIONE${opzione}" variabile)
-  check_cxx_compiler_flag("${opzione}" ${variabile})
-  if(${variabile})
+# ricerca_protezione(COMPILA|COLLEGA FLAG): FLAG on every compile, or on
+# every link, if the compiler or the linker takes it.
+function(ricerca_protezione dove opzione)
+  string(MAKE_C_IDENTIFIER "RICERCA_${dove}${opzione}" variabile)
+  if(dove STREQUAL "COMPILA")
+    check_cxx_compiler_flag("${opzione}" ${variabile})
+  else()
+    check_linker_flag(CXX "${opzione}" ${variabile})
+  endif()
+  if(NOT ${variabile})
+    list(APPEND ricerca_protezioni_mancanti "${opzione}")
+  elseif(dove STREQUAL "COMPILA")
     add_compile_options("${opzione}")
     list(APPEND ricerca_protezioni "${opzione}")
   else()
-    list(APPEND ricerca_protezioni_mancanti "${opzione}")
-  endif()
-  set(ricerca_protezioni "${ricerca_protezioni}" PARENT_SCOPE)
-  set(ricerca_protezioni_mancanti "${ricerca_protezioni_mancanti}"
-      PARENT_SCOPE)
-endfunction()
-
-# ricerca_collega_con(FLAG): FLAG on every link, if the linker takes it.
-function(ricerca_collega_con opzione)
-  string(MAKE_C_IDENTIFIER "RICERCA_LINKER${opzione}" variabile)
-  check_linker_flag(CXX "${opzione}" ${variabile})
-  if(${variabile})
     add_link_options("${opzione}")
     list(APPEND ricerca_protezioni "${opzione}")
-  else()
-    list(APPEND ricerca_protezioni_mancanti "${opzione}")
   endif()
   set(ricerca_protezioni "${ricerca_protezioni}" PARENT_SCOPE)
   set(ricerca_protezioni_mancanti "${ricerca_protezioni_mancanti}"
       PARENT_SCOPE)
 endfunction()
 
-ricerca_compila_con(-fstack-protector-strong)
+ricerca_protezione(COMPILA -fstack-protector-strong)
 if(MINGW)
   # MinGW's stack protector and checked functions are libssp's; the
   # compiler links it only for a link given the flag itself.
-  if(RICERCA_OPZIONE_fstack_protector_strong)
+  if(RICERCA_COMPILA_fstack_protector_strong)
     link_libraries(ssp)
   endif()
-  ricerca_collega_con(LINKER:--dynamicbase,--nxcompat,--high-entropy-va)
+  ricerca_protezione(COLLEGA
+    LINKER:--dynamicbase,--nxcompat,--high-entropy-va)
 else()
-  ricerca_compila_con(-fstack-clash-protection)
+  ricerca_protezione(COMPILA -fstack-clash-protection)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    ricerca_compila_con(-fcf-protection)
+    ricerca_protezione(COMPILA -fcf-protection)
   elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    ricerca_compila_con(-mbranch-protection=standard)
+    ricerca_protezione(COMPILA -mbranch-protection=standard)
   endif()
   # Debian's gcc and clang make PIE already; said here for those that do not.
-  ricerca_compila_con(-fPIE)
-  ricerca_collega_con(-pie)
-  ricerca_collega_con(LINKER:-z,relro,-z,now)
+  ricerca_protezione(COMPILA -fPIE)
+  ricerca_protezione(COLLEGA -pie)
+  ricerca_protezione(COLLEGA LINKER:-z,relro,-z,now)
 endif()
 
 # The highest level of _FORTIFY_SOURCE the C library takes from this
