@@ -26,14 +26,12 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # Exactly this build's packages, in a folder of their own.
-for generatore in DEB TGZ; do
-  if ! (cd "$costruzione" && cpack -G "$generatore" -B "$tmp/pacchetti") \
-    >"$tmp/cpack.log" 2>&1; then
-    cat "$tmp/cpack.log"
-    echo "ERRORE: cpack -G $generatore non riuscito"
-    exit 1
-  fi
-done
+if ! (cd "$costruzione" && cpack -G "DEB;TGZ" -B "$tmp/pacchetti") \
+  >"$tmp/cpack.log" 2>&1; then
+  cat "$tmp/cpack.log"
+  echo "ERRORE: cpack -G \"DEB;TGZ\" non riuscito"
+  exit 1
+fi
 versione=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
   "$costruzione/CMakeCache.txt")
 processore=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \

@@ -9,9 +9,10 @@
 #                  ricerca.exe, LEGGIMI.txt (how to start it) and
 #                  LICENSE.txt
 # The Debian package's Depends are found by dpkg-shlibdeps (package
-# dpkg-dev) in the libraries dpkg installed for its architecture: a cross
-# build needs them for the target too (for ARM64: dpkg --add-architecture
-# arm64, then apt-get install libc6:arm64 libstdc++6:arm64 libgcc-s1:arm64).
+# dpkg-dev) in the symbols files of the libraries the program links: those
+# dpkg installed, or in a cross build those of the target's packages,
+# unpacked beforehand by cmake/librerie_deb.sh in RICERCA_LIBRERIE_DEB
+# (cmake/librerie_deb.sh arm64 build-arm64/librerie-deb).
 # The packages are the same bytes whenever they are made
 # (cmake/riproducibile.cmake).
 set(CPACK_PACKAGE_NAME ricerca)
@@ -77,6 +78,39 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32)
     message(WARNING "No Debian architecture for "
       "${CMAKE_CXX_LIBRARY_ARCHITECTURE} (dpkg-architecture, package "
       "dpkg-dev): cpack -G DEB would name this machine's")
+  else()
+    # cpack runs, for dpkg-shlibdeps, a script that reads the symbols
+    # files of the target's libraries as if they were being built here.
+    set(RICERCA_LIBRERIE_DEB "${CMAKE_BINARY_DIR}/librerie-deb" CACHE PATH
+      "The target's C and C++ library packages, cmake/librerie_deb.sh's")
+    set(ricerca_architettura ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+    set(ricerca_shlibdeps
+      "${CMAKE_BINARY_DIR}/dpkg-shlibdeps-${ricerca_architettura}")
+    file(CONFIGURE OUTPUT "${ricerca_shlibdeps}" @ONLY CONTENT [=[
+#!/bin/sh
+# Written by cmake/pacchetti.cmake: dpkg-shlibdeps for @ricerca_architettura@,
+# with the symbols files of the packages cmake/librerie_deb.sh unpacked.
+cartella='@RICERCA_LIBRERIE_DEB@'
+case $1 in
+  --version | --help) exec dpkg-shlibdeps "$@" ;;
+esac
+if [ ! -d "$cartella/libc6/DEBIAN" ]; then
+  echo "No libraries for @ricerca_architettura@ in $cartella: first"     "@CMAKE_SOURCE_DIR@/cmake/librerie_deb.sh @ricerca_architettura@ $cartella" >&2
+  exit 1
+fi
+for pacchetto in "$cartella"/*/DEBIAN; do
+  set -- "-S${pacchetto%/DEBIAN}" "$@"
+done
+DEB_HOST_ARCH=@ricerca_architettura@ exec dpkg-shlibdeps "$@"
+]=])
+    file(CHMOD "${ricerca_shlibdeps}" PERMISSIONS OWNER_READ OWNER_WRITE
+      OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(ricerca_shlibdeps_file "${CMAKE_BINARY_DIR}/CPackShlibdeps.cmake")
+    file(CONFIGURE OUTPUT "${ricerca_shlibdeps_file}" @ONLY CONTENT [=[
+# Written by cmake/pacchetti.cmake: CPack's DEB generator runs this one.
+set(SHLIBDEPS_EXECUTABLE "@ricerca_shlibdeps@" CACHE FILEPATH "" FORCE)
+]=])
+    list(APPEND RICERCA_CPACK_PROGETTO "${ricerca_shlibdeps_file}")
   endif()
 endif()
 # Multi-Arch: foreign, as for any program whose use does not depend on its
@@ -86,5 +120,18 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional\nMulti-Arch: foreign")
 # The opener of the report; the program works without it, and says so.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+
+# What cpack reads before it makes each package: the files listed in
+# RICERCA_CPACK_PROGETTO (the time, cmake/riproducibile.cmake; the cross
+# build's dpkg-shlibdeps, above).
+if(RICERCA_CPACK_PROGETTO)
+  set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/CPackProgetto.cmake")
+  set(ricerca_testo "# Written by cmake/pacchetti.cmake.\n")
+  foreach(ricerca_file IN LISTS RICERCA_CPACK_PROGETTO)
+    string(APPEND ricerca_testo "include(\"${ricerca_file}\")\n")
+  endforeach()
+  file(CONFIGURE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}"
+    CONTENT "${ricerca_testo}" @ONLY)
+endif()
 
 include(CPack)

@@ -4,8 +4,9 @@
 #   packages carries (CPack's DEB and archive generators take it from the
 #   environment): the environment's own, or else the time of the last
 #   commit, or else, outside git, that of the changelog's last entry, as
-#   Debian's own package builds take it. It is passed to cpack through
-#   CPACK_PROJECT_CONFIG_FILE; a new commit configures the build again.
+#   Debian's own package builds take it. It is passed to cpack by
+#   CPackTempo.cmake, which cpack reads (RICERCA_CPACK_PROGETTO, see
+#   cmake/pacchetti.cmake); a new commit configures the build again.
 # - The build's folders are left out of what the compiler writes (the debug
 #   information, on which the build ID of the stripped program depends):
 #   the source folder and the build folder are both ".", so a debugger
@@ -59,8 +60,9 @@ endif()
 if(RICERCA_SOURCE_DATE_EPOCH)
   message(STATUS
     "SOURCE_DATE_EPOCH: ${RICERCA_SOURCE_DATE_EPOCH} (${ricerca_fonte})")
-  set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/CPackTempo.cmake")
-  file(CONFIGURE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}" CONTENT [=[
+  set(ricerca_tempo_file "${CMAKE_BINARY_DIR}/CPackTempo.cmake")
+  list(APPEND RICERCA_CPACK_PROGETTO "${ricerca_tempo_file}")
+  file(CONFIGURE OUTPUT "${ricerca_tempo_file}" CONTENT [=[
 # Written by cmake/riproducibile.cmake: the time the packages carry.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} "@RICERCA_SOURCE_DATE_EPOCH@")
