@@ -53,9 +53,9 @@ zitto() {
   fi
 }
 
-# --- The cross build, and its zip as users get it: ricerca.exe and the
-# text on how to start it (with CR LF line ends, for Notepad), nothing else.
-# Every run below is of the ricerca.exe unpacked from it.
+# --- The cross build, and its zip as users get it: ricerca.exe, the text
+# on how to start it and the licence (with CR LF line ends, for Notepad),
+# nothing else. Every run below is of the ricerca.exe unpacked from it.
 # RICERCA_AVVISI_ERRORI comes from the build that runs the test: the
 # Windows files get the same warnings, errors where that build has them so.
 zitto cmake -S "$sorgenti" -B "$costruzione" \
@@ -69,11 +69,16 @@ mkdir "$tmp/zip"
 zitto cmake -E chdir "$tmp/zip" cmake -E tar xf "$zip"
 cartella=$(basename "$zip" .zip)
 contenuto=$(cd "$tmp/zip" && find . -type f | sort | tr '\n' ' ')
-[ "$contenuto" = "./$cartella/LEGGIMI.txt ./$cartella/ricerca.exe " ] ||
+attesi="LEGGIMI.txt LICENSE.txt ricerca.exe"
+[ "$contenuto" = "$(printf "./$cartella/%s " $attesi)" ] ||
   sbaglio "lo zip contiene: $contenuto"
-leggimi="$tmp/zip/$cartella/LEGGIMI.txt"
-[ "$(grep -c $'\r$' "$leggimi")" = "$(wc -l <"$leggimi")" ] ||
-  sbaglio "LEGGIMI.txt non ha tutte le righe in CR LF"
+for testo in LEGGIMI.txt LICENSE.txt; do
+  testo="$tmp/zip/$cartella/$testo"
+  [ "$(grep -c $'\r$' "$testo")" = "$(wc -l <"$testo")" ] ||
+    sbaglio "$(basename "$testo") non ha tutte le righe in CR LF"
+done
+tr -d '\r' <"$tmp/zip/$cartella/LICENSE.txt" | cmp -s - "$sorgenti/LICENSE" ||
+  sbaglio "LICENSE.txt dello zip non è LICENSE"
 exe="$tmp/zip/$cartella/ricerca.exe"
 for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'); do
   case "${dll,,}" in
@@ -81,6 +86,18 @@ for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'
       ole32.dll | user32.dll | advapi32.dll) ;;
     *) sbaglio "ricerca.exe ha bisogno di $dll, che Windows non ha" ;;
   esac
+done
+# Hardened as MinGW can (cmake/protezioni.cmake): ASLR with 64-bit
+# addresses and no execution of data, in the header; the stack protector
+# and the checked copies of string functions, libssp's, linked in (their
+# names are in the build's ricerca.exe; the zip's is stripped).
+caratteristiche=$(x86_64-w64-mingw32-objdump -p "$exe")
+for voce in DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA; do
+  grep -qw "$voce" <<<"$caratteristiche" || sbaglio "ricerca.exe senza $voce"
+done
+simboli=$(x86_64-w64-mingw32-nm "$costruzione/ricerca.exe")
+for simbolo in __stack_chk_fail __chk_fail; do
+  grep -qw "$simbolo" <<<"$simboli" || sbaglio "ricerca.exe senza $simbolo"
 done
 
 # --- A wine prefix of our own, its server kept up between the runs.

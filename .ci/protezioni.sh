@@ -1,0 +1,107 @@
+#!/bin/bash
+# The hardening of a built program, as Debian checks it: hardening-check
+# (package devscripts) must say "yes" of PIE, the stack protector, the
+# fortified functions, RELRO and immediate binding. Its two other lines are
+# "yes" or else shown true here by other means:
+# - stack clash protection: hardening-check knows one probe sequence only;
+#   the probes gcc writes for a large stack frame are looked for in the
+#   disassembly, and where no frame is large enough to need them, the flag
+#   in the build;
+# - control flow integrity (x86-64 IBT and SHSTK; ARM64 BTI and PAC, which
+#   hardening-check does not know): the linker marks the program only when
+#   every object it links is marked, the C library's start files too, and
+#   Debian 12's are not (its glibc is built without). Every object of the
+#   program must then be marked, and the start files be what is missing.
+#
+#   .ci/protezioni.sh PROGRAM BUILD_DIR
+set -euo pipefail
+
+programma=$1
+cartella=$2
+errori=0
+sbaglio() {
+  echo "ERRORE: $*"
+  errori=$((errori + 1))
+}
+
+rapporto=$(hardening-check "$programma" 2>&1) || true
+echo "$rapporto"
+riga() {
+  sed -n "s/^ $1: //p" <<<"$rapporto"
+}
+for voce in "Position Independent Executable" "Stack protected" \
+  "Fortify Source functions" "Read-only relocations" "Immediate binding"; do
+  [[ $(riga "$voce") == yes* ]] || sbaglio "$voce: $(riga "$voce")"
+done
+
+compilatore=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
+  "$cartella"/CMakeFiles/*/CMakeCXXCompiler.cmake)
+case $(readelf -hW "$programma" | sed -n 's/^ *Machine: *//p') in
+  *X86-64)
+    disassembla=(objdump -d -M intel --no-show-raw-insn)
+    marchio="x86 feature: IBT, SHSTK"
+    # sub rsp,0x1000, then or (gcc) or mov (clang) QWORD PTR [rsp],0x0:
+    # a page, then its probe.
+    sonda='/sub +rsp,0x1000$/{n;/(or|mov) +QWORD PTR \[rsp\],0x0$/p}'
+    ;;
+  AArch64)
+    disassembla=(aarch64-linux-gnu-objdump -d --no-show-raw-insn)
+    marchio="AArch64 feature: BTI, PAC"
+    # sub sp, sp, #0x10, lsl #12 then str xzr, [sp, #1024]: 64 KiB, probed.
+    sonda='/sub\tsp, sp, #0x10, lsl #12$/{n;/str\txzr, \[sp, #1024\]$/p}'
+    ;;
+  *)
+    echo "protezioni: nessun controllo per il processore di $programma"
+    exit $((errori > 0))
+    ;;
+esac
+
+# Probes are written only for frames larger than the guard page (4 KiB on
+# x86-64, 64 KiB on ARM64): without such a frame, the flag is what is left
+# to see.
+if [[ $(riga "Stack clash protection") != yes* ]]; then
+  sonde=$("${disassembla[@]}" "$programma" | sed -n -E "$sonda" | wc -l)
+  if ((sonde > 0)); then
+    echo "Stack clash protection: sì, $sonde sonde di pagina nel disassemblato"
+  elif grep -q -- -fstack-clash-protection \
+    "$cartella/CMakeFiles/ricerca_core.dir/flags.make"; then
+    echo "Stack clash protection: sì, -fstack-clash-protection; nessuna" \
+      "funzione ha un frame tanto grande da sondare"
+  else
+    sbaglio "Stack clash protection: né sonde né -fstack-clash-protection"
+  fi
+fi
+
+# The objects of ricerca and of its library.
+mapfile -t oggetti < <(find "$cartella/CMakeFiles/ricerca.dir" \
+  "$cartella/CMakeFiles/ricerca_core.dir" -name '*.o' | sort)
+((${#oggetti[@]} > 0)) || sbaglio "nessun oggetto in $cartella/CMakeFiles"
+marcato() {
+  grep -qF "Properties: $marchio" <<<"$(readelf -nW "$1" 2>/dev/null)"
+}
+if marcato "$programma"; then
+  echo "Control flow integrity: sì, il programma è marcato ($marchio)"
+else
+  for oggetto in "${oggetti[@]}"; do
+    marcato "$oggetto" || sbaglio "$oggetto non è marcato ($marchio)"
+  done
+  senza=""
+  for avvio in Scrt1.o crti.o crtn.o; do
+    file_avvio=$("$compilatore" -print-file-name="$avvio")
+    marcato "$file_avvio" || senza+=" $file_avvio"
+  done
+  if [ -n "$senza" ]; then
+    echo "Control flow integrity: i ${#oggetti[@]} oggetti del programma sono" \
+      "marcati ($marchio); i file di avvio della libreria C non lo sono" \
+      "($senza ), perciò il linker non marca il programma"
+  else
+    sbaglio "Control flow integrity: il programma non è marcato" \
+      "($marchio), benché lo siano i file di avvio della libreria C"
+  fi
+fi
+
+if ((errori)); then
+  echo "protezioni: $errori controlli falliti"
+  exit 1
+fi
+echo "protezioni: $programma a posto"
