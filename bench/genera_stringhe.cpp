@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   }
   try {
     std::uint64_t dimensione = std::strtoull(argv[2], nullptr, 10) << 20;
-    GeneratoreStringhe generatore(DIZIONARIO, dimensione);
+    GeneratoreStringhe generatore(kDizionario, dimensione);
     // Closed on every way out; on the way that succeeds, by hand, so that a
     // failing close is told.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(argv[1], "wb"),

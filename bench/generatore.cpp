@@ -29,7 +29,7 @@ GeneratoreStringhe::GeneratoreStringhe(const std::string& dizionario,
     parola = in_minuscolo(parola);
     if (parola.empty() || parola.find(' ') != std::string::npos) continue;
     if (conta_caratteri(parola) > 40) continue;
-    if (parola.find(PAROLA_RARA) != std::string::npos) continue;
+    if (parola.find(kParolaRara) != std::string::npos) continue;
     parole_.push_back(parola);
   }
   if (parole_.empty()) throw std::runtime_error(dizionario + " e' vuoto");
@@ -41,7 +41,7 @@ std::string GeneratoreStringhe::nuova_riga() {
   if (rare_scritte_ < kVolteRara &&
       totale_ >= quota * static_cast<std::uint64_t>(rare_scritte_ + 1)) {
     ++rare_scritte_;
-    return std::string(PAROLA_RARA) + '\n';
+    return std::string(kParolaRara) + '\n';
   }
   // Mostly one word a line; some lines are short phrases.
   std::uint64_t r = prossimo(stato_) % 100;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* DIZIONARIO = "/usr/share/dict/italian";
+inline constexpr const char* kDizionario = "/usr/share/dict/italian";
 // The rare word of the benchmark: the generator leaves out every word that
 // contains it and puts it in the file exactly kVolteRara times.
-inline constexpr const char* PAROLA_RARA = "zuzzurellone";
+inline constexpr const char* kParolaRara = "zuzzurellone";
 inline constexpr int kVolteRara = 3;
 
 class GeneratoreStringhe {

@@ -32,7 +32,7 @@ const std::string& dati() {
       s << in.rdbuf();
       return s.str();
     }
-    return GeneratoreStringhe::file_intero(DIZIONARIO, 64u << 20);
+    return GeneratoreStringhe::file_intero(kDizionario, 64u << 20);
   }();
   return d;
 }
@@ -165,15 +165,14 @@ void elenco_file(benchmark::State& stato) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(scansione, rara, PAROLA_RARA)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scansione, rara, kParolaRara)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scansione, comune, "are")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scansione, assente, "sottostringa")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(elenco)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(scansione_file, rara, PAROLA_RARA)
+BENCHMARK_CAPTURE(scansione_file, rara, kParolaRara)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(scansione_file, comune, "are")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scansione_file, comune, "are")->Unit(benchmark::kMillisecond);
 BENCHMARK(elenco_file)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -17,8 +17,8 @@ LettoreBlocchi::LettoreBlocchi(FileLettura& file, std::uint64_t inizio,
       letti_(std::move(letti)),
       blocco_(blocco),
       // Not cleared: only the bytes read are ever looked at.
-      buffer_(std::make_unique_for_overwrite<char[]>(blocco +
-                                                     kRiportoMassimo)) {}
+      buffer_(
+          std::make_unique_for_overwrite<char[]>(blocco + kRiportoMassimo)) {}
 
 std::error_code LettoreBlocchi::leggi() {
   const auto n = static_cast<std::size_t>(
@@ -42,8 +42,8 @@ void LettoreBlocchi::riporta(std::size_t usati) {
 void LettoreBlocchi::riporto_eccessivo(std::size_t riporto) {
   // The program stops at once; the message is all it can still do.
   (void)std::fprintf(stderr,
-               "ricerca: errore interno: %zu byte da riportare al blocco "
-               "seguente, %zu al massimo\n",
-               riporto, kRiportoMassimo);
+                     "ricerca: errore interno: %zu byte da riportare al blocco "
+                     "seguente, %zu al massimo\n",
+                     riporto, kRiportoMassimo);
   std::abort();
 }

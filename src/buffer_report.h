@@ -63,9 +63,9 @@ class BufferReport {
   [[noreturn]] void riserva_superata(std::size_t n) const;
 
   Destinazione& destinazione_;
-  std::unique_ptr<char[]> buffer_;       // the one being filled
+  std::unique_ptr<char[]> buffer_;        // the one being filled
   std::unique_ptr<char[]> in_scrittura_;  // the one last handed over
   std::size_t usati_ = 0;
   std::size_t riservati_ = 0;  // room the last riserva() gave, not yet used
-  std::error_code errore_;  // of the first write that failed
+  std::error_code errore_;     // of the first write that failed
 };

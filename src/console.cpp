@@ -49,16 +49,10 @@ bool riempi(bool per_tasto, int attesa_ms = -1) {
   // A console read may give nothing (half a character held back): again.
   while (dati.empty()) {
     switch (leggi_ingresso(dati, per_tasto, attesa_ms)) {
-      case Ingresso::persa:
-        coda.perso = true;
-        [[fallthrough]];
-      case Ingresso::fine:
-        coda.finito = true;
-        return false;
-      case Ingresso::niente:
-        return false;
-      case Ingresso::dati:
-        break;
+      case Ingresso::persa: coda.perso = true; [[fallthrough]];
+      case Ingresso::fine: coda.finito = true; return false;
+      case Ingresso::niente: return false;
+      case Ingresso::dati: break;
     }
   }
   coda.in_attesa.erase(0, coda.consumati);

@@ -5,9 +5,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <conio.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <conio.h>
 
 #include <atomic>
 #include <cerrno>
@@ -189,8 +189,8 @@ void pulisci_schermo() {
   if (!console_out) return;
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(uscita, &info)) return;
-  DWORD celle = static_cast<DWORD>(info.dwSize.X) *
-                static_cast<DWORD>(info.dwSize.Y);
+  DWORD celle =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   COORD origine = {0, 0};
   DWORD fatte;
   FillConsoleOutputCharacterW(uscita, L' ', celle, origine, &fatte);

@@ -74,12 +74,10 @@ std::string mostra(std::string_view cella) {
   const auto primo = static_cast<unsigned char>(cella[0]);
   const bool c1 = lunghezza == 2 && primo == 0xC2 &&
                   static_cast<unsigned char>(cella[1]) < 0xA0;
-  const bool controllo =
-      lunghezza == 1 ? primo < 0x20 || primo >= 0x7f : c1;
+  const bool controllo = lunghezza == 1 ? primo < 0x20 || primo >= 0x7f : c1;
   std::string scritto(controllo ? kSostituto : cella.substr(0, lunghezza));
   std::size_t i = lunghezza;
-  for (int marchi = 0; i < cella.size() && marchi < kMarchiPerCella;
-       ++marchi)
+  for (int marchi = 0; i < cella.size() && marchi < kMarchiPerCella; ++marchi)
     i += passo_utf8(cella, i);
   scritto += cella.substr(lunghezza, i - lunghezza);
   return scritto;
@@ -178,9 +176,7 @@ EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
   ctrl_d_prima_ = false;
   const std::size_t fine = testo_.size();
   switch (tasto.tipo) {
-    case T::invio:
-      chiudi(uscita);
-      return Esito::invio;
+    case T::invio: chiudi(uscita); return Esito::invio;
     case T::carattere:
     case T::incolla: inserisci(tasto.testo); break;
     case T::indietro:

@@ -75,15 +75,15 @@ class EditorRiga {
   bool ctrl_d_prima_ = false;
 
   // The screen as the editor left it.
-  bool riga_propria_ = false;   // the line is on the row after the prompt's
-  int inizio_ = 0;              // the column the line starts at
-  int estensione_prima_ = 0;    // the columns prima's characters reach
+  bool riga_propria_ = false;  // the line is on the row after the prompt's
+  int inizio_ = 0;             // the column the line starts at
+  int estensione_prima_ = 0;   // the columns prima's characters reach
   std::vector<std::string> mostrate_;  // the cells from inizio_ on, each
                                        // character with its marks; "" for
                                        // a wide character's second cell
-  int colonna_ = 0;             // the terminal's cursor
-  bool a_capo_in_attesa_ = false;  // the last column written: the next
-                                   // character would wrap
+  int colonna_ = 0;                    // the terminal's cursor
+  bool a_capo_in_attesa_ = false;      // the last column written: the next
+                                       // character would wrap
 };
 
 // The columns a terminal gives one UTF-8 character: 2 for East Asian wide

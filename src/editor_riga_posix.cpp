@@ -61,14 +61,9 @@ std::optional<std::string> leggi_riga_modificabile() {
     const EditorRiga::Esito esito = editor.tasto(tasto, uscita);
     scrivi_uscita(uscita);
     switch (esito) {
-      case EditorRiga::Esito::continua:
-        continue;
-      case EditorRiga::Esito::fine_input:
-        segna_fine_input();
-        throw FineInput{};
-      case EditorRiga::Esito::ultima_riga:
-        segna_fine_input();
-        [[fallthrough]];
+      case EditorRiga::Esito::continua: continue;
+      case EditorRiga::Esito::fine_input: segna_fine_input(); throw FineInput{};
+      case EditorRiga::Esito::ultima_riga: segna_fine_input(); [[fallthrough]];
       case EditorRiga::Esito::invio:
         tty.riga_corrente.clear();  // the editor ended its row
         return editor.testo();

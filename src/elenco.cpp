@@ -81,9 +81,8 @@ std::uint64_t forse_speciali_64(const unsigned char* p) {
     const __m128i spazi = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
     // Signed, 80 to BF are -128 to -65 and C2 to DF are -62 to -33.
     const __m128i seguito = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
-    const __m128i inizio =
-        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)),
-                      _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));
+    const __m128i inizio = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)),
+                                         _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));
     auto bit = [k](__m128i m) {
       return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(m))}
              << (16 * k);

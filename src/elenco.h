@@ -26,8 +26,8 @@ class ElencoContenuto {
  private:
   // Writes the output of the byte p[i], which is not plain, at o and
   // moves both on; false when the byte must wait for the next block.
-  bool speciale(const unsigned char* p, std::size_t& i, std::size_t n,
-                char*& o, bool ultimo);
+  bool speciale(const unsigned char* p, std::size_t& i, std::size_t n, char*& o,
+                bool ultimo);
 
   BufferReport& report_;
   [[maybe_unused]] Variante variante_;  // read only by the SSE2 code

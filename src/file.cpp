@@ -34,16 +34,12 @@ class CategoriaFile : public std::error_category {
   const char* name() const noexcept override { return "ricerca.file"; }
   std::string message(int valore) const override {
     switch (static_cast<GuastoFile>(valore)) {
-      case GuastoFile::non_regolare:
-        return "non è un file regolare";
-      case GuastoFile::cartella:
-        return kCartella;
-      case GuastoFile::protetto:
-        return "il file è protetto da scrittura";
+      case GuastoFile::non_regolare: return "non è un file regolare";
+      case GuastoFile::cartella: return kCartella;
+      case GuastoFile::protetto: return "il file è protetto da scrittura";
       case GuastoFile::accorciato:
         return "il file è stato accorciato durante la lettura";
-      case GuastoFile::chiuso:
-        return "nessun file aperto";
+      case GuastoFile::chiuso: return "nessun file aperto";
       case GuastoFile::troppi_temporanei:
         return "troppi file temporanei aperti insieme";
     }
@@ -68,8 +64,8 @@ std::string causa_in_italiano(std::error_code errore) {
 }
 
 std::string nome_temporaneo(std::string_view destinazione,
-                            std::string_view separatori,
-                            std::uint64_t processo, int posto) {
+                            std::string_view separatori, std::uint64_t processo,
+                            int posto) {
   const std::size_t taglio = destinazione.find_last_of(separatori);
   const std::size_t nome = taglio == std::string_view::npos ? 0 : taglio + 1;
   std::string temporaneo(destinazione.substr(0, nome));

@@ -15,12 +15,12 @@
 
 // Causes of failure that are the program's own rather than the system's.
 enum class GuastoFile {
-  non_regolare = 1,  // a FIFO, a device, a socket
-  cartella,          // a directory where a file was expected
-  protetto,          // a report its owner made read-only, not replaced
-  accorciato,        // the file ended before the bytes asked for
-  chiuso,            // no file is open
-  troppi_temporanei, // more replacements alive at once than allowed
+  non_regolare = 1,   // a FIFO, a device, a socket
+  cartella,           // a directory where a file was expected
+  protetto,           // a report its owner made read-only, not replaced
+  accorciato,         // the file ended before the bytes asked for
+  chiuso,             // no file is open
+  troppi_temporanei,  // more replacements alive at once than allowed
 };
 template <>
 struct std::is_error_code_enum<GuastoFile> : std::true_type {};

@@ -31,8 +31,8 @@ inline constexpr std::errc kQuotaSuperata = static_cast<std::errc>(-1);
 // that objects alive at once never share a name. `separatori` are the
 // characters that end a folder's part of a path.
 std::string nome_temporaneo(std::string_view destinazione,
-                            std::string_view separatori,
-                            std::uint64_t processo, int posto);
+                            std::string_view separatori, std::uint64_t processo,
+                            int posto);
 
 // The temporary files a signal's clean-up must remove, in a fixed table of
 // kPosti paths of up to kLunghezza characters with their terminator:

@@ -18,13 +18,9 @@ namespace {
 TemporaneiPendenti<char, PATH_MAX, FileAtomico::kMassimoInsieme> temporanei;
 
 // The cause of the system call that has just failed.
-std::error_code errore_di_sistema() {
-  return {errno, std::system_category()};
-}
+std::error_code errore_di_sistema() { return {errno, std::system_category()}; }
 
-int fd(const Maniglia& maniglia) {
-  return static_cast<int>(maniglia.valore());
-}
+int fd(const Maniglia& maniglia) { return static_cast<int>(maniglia.valore()); }
 
 // Opens with open(2) under an owner; the cause when that fails.
 std::error_code apri_fd(Maniglia& maniglia, const char* nome, int modi,
@@ -93,8 +89,8 @@ std::error_code Maniglia::chiudi() {
 std::error_code FileLettura::apri(const char* nome) {
   Maniglia nuova;
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  if (auto errore = apri_fd(nuova, nome,
-                            O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+  if (auto errore =
+          apri_fd(nuova, nome, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
     return errore;
   struct stat info;
   if (fstat(fd(nuova), &info) != 0) return errore_di_sistema();
@@ -124,10 +120,10 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   // Read access too, for the look at the last byte. O_NONBLOCK: a FIFO in
   // the file's place is refused below, not waited on.
   Maniglia file;
-  if (auto errore = apri_fd(file, nome,
-                            O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC |
-                                O_NONBLOCK | O_NOCTTY,
-                            0666))
+  if (auto errore = apri_fd(
+          file, nome,
+          O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+          0666))
     return errore;
 
   // Another appender must not slip in between the look at the last byte

@@ -146,18 +146,13 @@ std::optional<std::errc> causa_portabile(std::error_code errore) {
   if (errore.category() != std::system_category()) return std::nullopt;
   switch (errore.value()) {
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return std::errc::no_space_on_device;
-    case kQuotaDelDiscoSuperata:
-      return kQuotaSuperata;
-    case ERROR_ACCESS_DENIED:
-      return std::errc::permission_denied;
-    case ERROR_WRITE_PROTECT:
-      return std::errc::read_only_file_system;
+    case ERROR_HANDLE_DISK_FULL: return std::errc::no_space_on_device;
+    case kQuotaDelDiscoSuperata: return kQuotaSuperata;
+    case ERROR_ACCESS_DENIED: return std::errc::permission_denied;
+    case ERROR_WRITE_PROTECT: return std::errc::read_only_file_system;
     case ERROR_CRC:
     case ERROR_READ_FAULT:
-    case ERROR_WRITE_FAULT:
-      return std::errc::io_error;
+    case ERROR_WRITE_FAULT: return std::errc::io_error;
   }
   // The library takes more of Windows' codes for a device's failure.
   if (errore == std::errc::io_error) return std::errc::io_error;
@@ -176,10 +171,10 @@ std::error_code FileLettura::apri(const char* nome) {
   // A directory cannot be opened this way either: it reads as unreadable.
   // Sharing delete lets an editor replace the file while a search reads
   // it; the search goes on reading the file it opened.
-  if (auto errore = apri_handle(
-          nuova, in_utf16(nome), GENERIC_READ,
-          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-          OPEN_EXISTING))
+  if (auto errore =
+          apri_handle(nuova, in_utf16(nome), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      OPEN_EXISTING))
     return errore;
   if (auto errore = su_disco(nuova)) return errore;
   LARGE_INTEGER dimensione;
@@ -209,9 +204,9 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   // hold the file open too: the lock below, not the sharing mode, keeps
   // them apart.
   Maniglia file;
-  std::error_code errore = apri_handle(
-      file, in_utf16(nome), GENERIC_READ | GENERIC_WRITE,
-      FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+  std::error_code errore =
+      apri_handle(file, in_utf16(nome), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
   if (!errore) errore = su_disco(file);
   if (errore) return errore;
 
@@ -235,8 +230,10 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
       errore = leggi_per_intero(file, fine - 1, &ultimo, 1);
       // A file edited by hand may end its last line without a line end, or
       // with half of one.
-      if (ultimo == '\r') dati += '\n';
-      else if (ultimo != '\n') dati += "\r\n";
+      if (ultimo == '\r')
+        dati += '\n';
+      else if (ultimo != '\n')
+        dati += "\r\n";
     }
     dati += riga;
     dati += "\r\n";
@@ -271,8 +268,8 @@ FileAtomico::FileAtomico(const char* destinazione)
     errore_ = GuastoFile::troppi_temporanei;
     return;
   }
-  temporaneo_ = nome_temporaneo(destinazione_, "/\\:",
-                                GetCurrentProcessId(), posto_);
+  temporaneo_ =
+      nome_temporaneo(destinazione_, "/\\:", GetCurrentProcessId(), posto_);
   std::wstring percorso = in_utf16(temporaneo_);
   // Known to the console handler before the file exists, so that an
   // interrupt in between still finds it.

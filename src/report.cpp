@@ -115,9 +115,8 @@ std::error_code scrivi_riga_trovata(BufferReport& r, FileLettura& file,
     // The word comes out as if escaped whole: while bytes follow, a UTF-8
     // sequence cut by the block's end waits for the next block.
     const std::string_view pronti = lettore.blocco();
-    const std::size_t taglio = lettore.finito()
-                                   ? pronti.size()
-                                   : taglio_html(pronti, pronti.size());
+    const std::size_t taglio =
+        lettore.finito() ? pronti.size() : taglio_html(pronti, pronti.size());
     r.scrivi_valore(pronti.substr(0, taglio));
     lettore.riporta(taglio);
   }

@@ -30,7 +30,7 @@ std::string_view fino_a_colonna(std::string_view testo, int inizio,
     const std::size_t lunghezza = passo_utf8(testo, fine);
     const std::string_view carattere = testo.substr(fine, lunghezza);
     colonna = carattere == "\t" ? (colonna / 8 + 1) * 8
-                               : colonna + larghezza_carattere(carattere);
+                                : colonna + larghezza_carattere(carattere);
     if (colonna > limite) break;
     fine += lunghezza;
   }

@@ -101,8 +101,8 @@ void Scansione::cerca_nella_lunga(std::string_view nuovi) {
   std::string giunta = coda_;
   giunta.append(cercabili.substr(0, std::min(cercabili.size(), sovrapposti)));
   if (ricerca_sottostringa(testo_, giunta) ||
-      cercatore_.trova(cercabili.data(),
-                       cercabili.data() + cercabili.size()) != nullptr) {
+      cercatore_.trova(cercabili.data(), cercabili.data() + cercabili.size()) !=
+          nullptr) {
     lunga_trovata_ = true;
     return;
   }

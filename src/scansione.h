@@ -77,11 +77,11 @@ class Scansione {
   // The word cut by the end of the last block, if any (length not 0).
   std::uint64_t aperta_inizio_ = 0;
   std::uint64_t aperta_lunghezza_ = 0;
-  std::string aperta_;          // its bytes, while it is not too long
-  bool lunga_ = false;          // too long: only what follows is kept
-  bool lunga_trovata_ = false;  // the text is in it
+  std::string aperta_;           // its bytes, while it is not too long
+  bool lunga_ = false;           // too long: only what follows is kept
+  bool lunga_trovata_ = false;   // the text is in it
   bool finisce_con_cr_ = false;  // a LF next would make that CR a line end
-  std::string coda_;  // its last bytes that the text may begin in
+  std::string coda_;             // its last bytes that the text may begin in
 
   std::uint64_t esatte_ = 0;
   std::uint64_t sottostringhe_ = 0;

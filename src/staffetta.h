@@ -36,8 +36,8 @@ class StaffettaScritture : public Destinazione {
   std::condition_variable cambiato_;
   const char* dati_ = nullptr;
   std::size_t n_ = 0;
-  bool in_corso_ = false;  // dati_ is handed over and not yet written
+  bool in_corso_ = false;   // dati_ is handed over and not yet written
   std::error_code errore_;  // of the write that failed
-  bool chiuso_ = false;    // the thread must end
+  bool chiuso_ = false;     // the thread must end
   std::thread filo_;
 };

@@ -20,9 +20,8 @@ bool c1(const unsigned char* p, std::size_t lunghezza) {
 std::size_t misura_utf8(const unsigned char* p, std::size_t n, bool completo) {
   if (std::size_t lunghezza = sequenza_utf8(p, n)) return lunghezza;
   const std::size_t attesa = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : 2;
-  const bool troncata =
-      p[0] >= 0xC2 && p[0] <= 0xF4 && n < attesa &&
-      std::all_of(p + 1, p + n, continua_utf8);
+  const bool troncata = p[0] >= 0xC2 && p[0] <= 0xF4 && n < attesa &&
+                        std::all_of(p + 1, p + n, continua_utf8);
   return troncata && !completo ? 0 : 1;
 }
 
@@ -55,8 +54,10 @@ TipoTasto tipo_sequenza(char introduttore, std::string_view parametri,
     case '~':
       if (introduttore != '[') break;
       switch (primo_parametro(parametri)) {
-        case 1: case 7: return TipoTasto::inizio;
-        case 4: case 8: return TipoTasto::fine;
+        case 1:
+        case 7: return TipoTasto::inizio;
+        case 4:
+        case 8: return TipoTasto::fine;
         case 3: return TipoTasto::cancella;
       }
   }
@@ -123,8 +124,10 @@ std::size_t incollato(std::string_view byte, Tasto& tasto) {
 
 TipoTasto tipo_controllo(unsigned char c) {
   switch (c) {
-    case '\r': case '\n': return TipoTasto::invio;
-    case 0x7f: case 0x08: return TipoTasto::indietro;
+    case '\r':
+    case '\n': return TipoTasto::invio;
+    case 0x7f:
+    case 0x08: return TipoTasto::indietro;
     case 0x15: return TipoTasto::svuota;
     case 0x04: return TipoTasto::ctrl_d;
     case 0x01: return TipoTasto::inizio;
@@ -145,9 +148,13 @@ std::size_t da_escape(std::string_view byte, bool completo, Tasto& tasto) {
   // ESC and a control key: two keys (Esc, then Ctrl-C say), not Alt with it.
   if (p[1] < 0x20 && p[1] != kEsc) return 1;
   switch (p[1]) {
-    case '[': case 'O': return sequenza(p, n, 2, completo, tasto);
-    case ']': case 'P': case '_': case '^': case 'X':
-      return stringa_di_controllo(p, n, completo, tasto);
+    case '[':
+    case 'O': return sequenza(p, n, 2, completo, tasto);
+    case ']':
+    case 'P':
+    case '_':
+    case '^':
+    case 'X': return stringa_di_controllo(p, n, completo, tasto);
     case kEsc: {
       // ESC and a cursor or function key (Alt with it), or two ESC keys.
       if (n == 2) return completo ? 1 : 0;
@@ -198,9 +205,9 @@ std::string solo_stampabile(std::string_view testo) {
     std::size_t lunghezza = decodifica_tasto(testo, true, tasto);
     // A paste never ended: its ESC alone. ESC and a key (what a terminal
     // sends for Alt with it) is no sequence in text: the ESC alone.
-    if (lunghezza == 0 || (testo[0] == '\x1b' && lunghezza > 1 &&
-                           std::string_view("[O]P_^X").find(testo[1]) ==
-                               std::string_view::npos))
+    if (lunghezza == 0 ||
+        (testo[0] == '\x1b' && lunghezza > 1 &&
+         std::string_view("[O]P_^X").find(testo[1]) == std::string_view::npos))
       lunghezza = 1;
     if (tasto.tipo == TipoTasto::carattere) pulito += tasto.testo;
     testo.remove_prefix(lunghezza);

@@ -8,10 +8,10 @@
 #include <string_view>
 
 enum class TipoTasto {
-  carattere,   // one printable character; `testo` holds its UTF-8
-  invio,       // Enter (CR or LF)
-  indietro,    // Backspace
-  cancella,    // Delete
+  carattere,  // one printable character; `testo` holds its UTF-8
+  invio,      // Enter (CR or LF)
+  indietro,   // Backspace
+  cancella,   // Delete
   sinistra,
   destra,
   inizio,      // Home, Ctrl-A
@@ -20,10 +20,10 @@ enum class TipoTasto {
   seguente,    // Down
   svuota,      // Ctrl-U
   ctrl_d,
-  incolla,     // a bracketed paste; `testo` holds it cleaned to one line
-  altro,       // a key the program has no use for: function keys, Alt
-               // with a key, Esc, control characters, invalid UTF-8
-  niente,      // no key press: a mouse report, a string the terminal sent
+  incolla,  // a bracketed paste; `testo` holds it cleaned to one line
+  altro,    // a key the program has no use for: function keys, Alt
+            // with a key, Esc, control characters, invalid UTF-8
+  niente,   // no key press: a mouse report, a string the terminal sent
 };
 
 struct Tasto {

@@ -76,7 +76,6 @@ void ripristina_terminale() {
   if (tty.in) (void)imposta_modo(kOriginale);
 }
 
-
 void togli_stato_dal_gestore() {
   if (!tty.stato_mostrato) return;
   tty.stato_mostrato = 0;
@@ -245,11 +244,10 @@ void avvia_console() {
   }
   // Without the handlers that give the terminal back on Ctrl-Z and at the
   // end, the program leaves its modes alone, as a pipe would have it.
-  if (tty.in &&
-      (!apri_sveglia() || !installa(SIGTSTP, al_sospendi) ||
-       !installa(SIGCONT, al_riprendi) ||
-       !installa(SIGWINCH, al_ridimensionamento) ||
-       std::atexit(ripristina_console) != 0))
+  if (tty.in && (!apri_sveglia() || !installa(SIGTSTP, al_sospendi) ||
+                 !installa(SIGCONT, al_riprendi) ||
+                 !installa(SIGWINCH, al_ridimensionamento) ||
+                 std::atexit(ripristina_console) != 0))
     tty.in = 0;
   passa_a(kQuieto);
 }

@@ -45,8 +45,7 @@ std::size_t passo_utf8(std::string_view s, std::size_t i) {
 
 std::size_t passo_indietro_utf8(std::string_view s, std::size_t i) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  for (std::size_t lunghezza = 2; lunghezza <= 4 && lunghezza <= i;
-       ++lunghezza)
+  for (std::size_t lunghezza = 2; lunghezza <= 4 && lunghezza <= i; ++lunghezza)
     if (sequenza_utf8(p + i - lunghezza, lunghezza) == lunghezza)
       return lunghezza;
   return 1;

@@ -35,9 +35,9 @@ inline std::string riga_trovata(const std::string& parola) {
 
 // A whole search as piped input, answering both questions "n".
 inline std::string schermo_ricerca(unsigned long long esatte,
-                            unsigned long long sottostringhe) {
-  return BANNER + PROMPT_RICERCA + conteggi(esatte, sottostringhe) +
-         VUOI_VISUALIZZARE + ALTRA_RICERCA;
+                                   unsigned long long sottostringhe) {
+  return kBanner + kPromptRicerca + conteggi(esatte, sottostringhe) +
+         kVuoiVisualizzare + kAltraRicerca;
 }
 
 // The strings file of a search that lasts until the test cuts it short:
@@ -81,7 +81,7 @@ inline ::testing::AssertionResult avvia_ricerca(
     terminale::Sessione& sessione, const CartellaTemporanea& cartella) {
   using namespace terminale;
   if (auto esito = sessione.recita(
-          {poi(MENU), tasto("r"), poi(PROMPT_RICERCA), riga("gatto")});
+          {poi(kMenu), tasto("r"), poi(kPromptRicerca), riga("gatto")});
       !esito)
     return esito;
   return sessione.attendi_che("the search's temporary report",
@@ -101,9 +101,9 @@ inline std::optional<std::uint64_t> byte_letti(pid_t pid) {
 // The rows of the line typed at the prompt that holds `prompt` (at I,
 // "digita la stringa"): from the row after the prompt's blank one to the
 // blank row before the next text, joined.
-inline std::string righe_digitate(const terminale::SchermoTerminale& schermo,
-                                  const std::string& prompt =
-                                      "digita la stringa") {
+inline std::string righe_digitate(
+    const terminale::SchermoTerminale& schermo,
+    const std::string& prompt = "digita la stringa") {
   const std::vector<std::string> righe = schermo.righe();
   std::size_t riga = 0;
   while (riga < righe.size() && righe[riga].find(prompt) == std::string::npos)

@@ -28,7 +28,8 @@ CartellaTemporanea::CartellaTemporanea() {
   std::string modello = cartella_base() + "/ricerca-prova-XXXXXX";
   if (mkdtemp(modello.data()) == nullptr) guasto("mkdtemp " + modello);
   char reale[PATH_MAX];
-  if (realpath(modello.c_str(), reale) == nullptr) guasto("realpath " + modello);
+  if (realpath(modello.c_str(), reale) == nullptr)
+    guasto("realpath " + modello);
   percorso_ = reale;
 }
 
@@ -39,7 +40,8 @@ CartellaTemporanea::~CartellaTemporanea() {
   fs::permissions(percorso_, fs::perms::owner_all, fs::perm_options::add,
                   errore);
   for (auto i = fs::recursive_directory_iterator(percorso_, errore);
-       !errore && i != fs::recursive_directory_iterator(); i.increment(errore)) {
+       !errore && i != fs::recursive_directory_iterator();
+       i.increment(errore)) {
     if (i->is_directory(errore) && !i->is_symlink(errore))
       fs::permissions(i->path(), fs::perms::owner_all, fs::perm_options::add,
                       errore);

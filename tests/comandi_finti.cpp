@@ -26,7 +26,8 @@ void crea_comando_finto(const std::string& cartella_bin, std::string_view nome,
   if (errore)
     throw std::runtime_error("mkdir " + cartella_bin + ": " + errore.message());
   std::string citato = "'";
-  for (char c : registro) citato += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : registro)
+    citato += c == '\'' ? std::string("'\\''") : std::string(1, c);
   citato += "'";
   std::string percorso = cartella_bin + "/" + std::string(nome);
   std::ofstream script(percorso, std::ios::trunc);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "modello.h"
-#include "utf8_valido.h"
 #include "report_atteso.h"
+#include "utf8_valido.h"
 
 namespace controllo {
 
@@ -20,8 +20,8 @@ namespace controllo {
 // UTF-8 without NUL must read back exactly. Returns the defect, or "".
 inline std::string difetto_valore(std::string_view regione,
                                   std::string_view valore) {
-  static const std::string_view kEntita[] = {"&amp;", "&lt;", "&gt;",
-                                             "&quot;", "&#39;"};
+  static const std::string_view kEntita[] = {"&amp;", "&lt;", "&gt;", "&quot;",
+                                             "&#39;"};
   static const char kCaratteri[] = {'&', '<', '>', '"', '\''};
   const bool rileggibile =
       utf8_valido(valore) && valore.find('\0') == std::string_view::npos;
@@ -60,8 +60,7 @@ inline std::string scheletro(const Risultato& atteso,
   std::vector<report_atteso::RigaElenco> elenco;
   for (const Riga& riga : linee) elenco.push_back({segnaposto, riga.a_capo});
   return report_atteso::documento(
-      segnaposto,
-      std::vector<std::string>(atteso.trovate.size(), segnaposto),
+      segnaposto, std::vector<std::string>(atteso.trovate.size(), segnaposto),
       atteso.esatte, atteso.sottostringhe, elenco);
 }
 

@@ -51,8 +51,8 @@ void PrintTo(const Stato& stato, std::ostream* os) {
     *os << "killed after the time limit";
   else if (stato.segnale)
     *os << "killed by signal " << stato.segnale << " ("
-        << strsignal(stato.segnale)
-        << "; " << stato.per_la_shell() << " for the shell)";
+        << strsignal(stato.segnale) << "; " << stato.per_la_shell()
+        << " for the shell)";
   else
     *os << "exited with " << stato.codice;
 }

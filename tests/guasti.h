@@ -53,8 +53,8 @@ class Tmpfs {
   // Takes up every free block left with a file `nome`, so that the next
   // block asked for cannot be had; false if it did not fill the disk.
   bool riempi(const std::string& nome) const {
-    terminale::Descrittore riempitivo(
-        open((cartella_ + "/" + nome).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+    terminale::Descrittore riempitivo(open((cartella_ + "/" + nome).c_str(),
+                                           O_WRONLY | O_CREAT | O_EXCL, 0644));
     if (!riempitivo.aperto()) return false;
     const std::string pagina(4096, 'z');
     while (write(riempitivo.fd(), pagina.data(), pagina.size()) > 0) {
@@ -101,7 +101,8 @@ inline std::optional<std::string> leggi_tutto(const std::string& percorso) {
   if (!file.aperto()) return std::nullopt;
   std::string r;
   struct stat info;
-  if (fstat(file.fd(), &info) == 0) r.resize(static_cast<std::size_t>(info.st_size));
+  if (fstat(file.fd(), &info) == 0)
+    r.resize(static_cast<std::size_t>(info.st_size));
   std::size_t letti = 0;
   for (;;) {
     if (letti == r.size()) r.resize(r.size() + 65536);

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -62,8 +62,7 @@ void copia_eseguibile(const std::string& da, const std::string& a) {
 // root may change, and goes when the test program ends.
 class CopiaPerNessuno {
  public:
-  explicit CopiaPerNessuno(const std::string& programma)
-      : creatore_(getpid()) {
+  explicit CopiaPerNessuno(const std::string& programma) : creatore_(getpid()) {
     std::string modello = cartella_base() + "/ricerca-programma-XXXXXX";
     if (mkdtemp(modello.data()) == nullptr) guasto("mkdtemp " + modello);
     cartella_ = modello;
@@ -111,8 +110,8 @@ std::string eseguibile_per_nessuno(const std::string& programma) {
 }  // namespace
 
 int millisecondi_fino_a(Orologio::time_point scadenza) {
-  auto resto = std::chrono::duration_cast<Millisecondi>(scadenza -
-                                                        Orologio::now());
+  auto resto =
+      std::chrono::duration_cast<Millisecondi>(scadenza - Orologio::now());
   return static_cast<int>(std::max<Millisecondi::rep>(resto.count(), 0));
 }
 
@@ -178,8 +177,8 @@ void Preparato::diventa_programma() {
     fallito = "setrlimit RLIMIT_FSIZE";
   else if (chdir(cartella.c_str()) != 0)
     fallito = "chdir";
-  else if (riduci && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 ||
-                      setuid(uid) != 0))
+  else if (riduci &&
+           (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
     fallito = "setuid nobody";
   else {
     // A child another thread forked while the copy for nobody was being

@@ -59,7 +59,8 @@ inline std::string documento(const std::string& testo,
        "\t<tr><td></td></tr>";
   for (const std::string& parola : trovate)
     r += "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
-         "cursive;\">" + parola + "</td></tr>";
+         "cursive;\">" +
+         parola + "</td></tr>";
   if (sottostringhe == 0)
     r += "\n\t<tr><td style=\"color : black; font-size : 13pt; font-family : "
          "cursive;\">Nessuna sottostringa trovata</td></tr>";
@@ -69,7 +70,8 @@ inline std::string documento(const std::string& testo,
          std::to_string(sottostringhe) + "</td></tr>";
   r += "\n\t<tr><td></td></tr>\n\t</table>\n\t<br><br>\n"
        "\t<font style=\"color : brown; font-size : 15pt; font-family : "
-       "cursive;\">La stringa '" + testo;
+       "cursive;\">La stringa '" +
+       testo;
   if (esatte == 0)
     r += "' non \xC3\xA8 presente nel file</font><br><br>";
   else

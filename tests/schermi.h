@@ -8,13 +8,14 @@
 namespace schermi {
 
 // The sequence that blanks a terminal; never on piped output.
-inline const std::string PULISCI = "\x1b[H\x1b[2J";
+inline const std::string kPulisci = "\x1b[H\x1b[2J";
 
-inline const std::string BANNER =
+inline const std::string kBanner =
     "\n\tI.T.I.S. Fenzoradi\tQuastelli Brenvaldo 4 INF serale"
     "\n\n\tRicerca di stringhe e sottostringhe in un file 16-9-'10\n\n";
 
-inline const std::string MENU = BANNER +
+inline const std::string kMenu =
+    kBanner +
     "\n\t\tMenu' principale\n\n"
     "\n\n\t[I] crea file / inserisci stringhe nel file"
     "\n\n\t[R] ricerca di stringhe e sottostringhe"
@@ -22,22 +23,23 @@ inline const std::string MENU = BANNER +
     "\n\n\t[E] esci."
     "\n\n\tDigita la scelta : ";
 
-inline const std::string PAUSA = "Premere un tasto per continuare . . . ";
+inline const std::string kPausa = "Premere un tasto per continuare . . . ";
 
 // Failures of the system are told with their cause on the line after the
 // message: "\n\t(permesso negato)".
 
 // The strings file and string entry.
-inline const std::string DIALOGO_CREAZIONE =
+inline const std::string kDialogoCreazione =
     "\n\n\tIl file che contiene le stringhe non e' stato ancora creato\n"
     "\n\tper poter inserire una stringa e' necessario crearlo : "
     "\n\n\tvuoi crearlo ora (s/n) ? ";
-inline const std::string CREATO = "\n\n\tfile creato correttamente !!\n\n\n\t";
-inline const std::string NON_CREATO =
+inline const std::string kCreato = "\n\n\tfile creato correttamente !!\n\n\n\t";
+inline const std::string kNonCreato =
     "\n\n\n\tImpossibile inserire delle stringhe!!\n\n\n\t";
 inline std::string errore_creazione(const std::string& causa) {
   return "\n\n\terrore durante la creazione del file...riprova più tardi!!"
-         "\n\t(" + causa + ")\n\n\t";
+         "\n\t(" +
+         causa + ")\n\n\t";
 }
 inline std::string scrittura_impossibile(const std::string& causa) {
   return "\n\n\tImpossibile scrivere nel file stringhe.txt!!\n\t(" + causa +
@@ -47,28 +49,29 @@ inline std::string illeggibile(const std::string& causa) {
   return "\n\n\tIl file stringhe.txt esiste ma non può essere letto!!\n\t(" +
          causa + ")\n\n\n\t";
 }
-inline const std::string PROMPT_STRINGA =
+inline const std::string kPromptStringa =
     "\n\n\tdigita la stringa che vuoi inserire e premi invio : \n\n\t";
-inline const std::string TROPPO_LUNGA =
+inline const std::string kTroppoLunga =
     "\n\n\tAttenzione, la stringa puo' contenere un massimo di 40 caratteri";
-inline const std::string ALTRA_STRINGA =
+inline const std::string kAltraStringa =
     "\n\n\tvuoi inserire un'altra stringa ? (s/n) : ";
 
 // One pass of string entry up to the prompt, for a file of `byte` bytes.
 inline std::string passo_inserimento(unsigned long long byte) {
-  return BANNER + "\n\n\tDimensine attuale del file : " +
-         std::to_string(byte) + " byte" + PROMPT_STRINGA;
+  return kBanner +
+         "\n\n\tDimensine attuale del file : " + std::to_string(byte) +
+         " byte" + kPromptStringa;
 }
 
 // The search.
-inline const std::string STRINGHE_MANCANTI =
+inline const std::string kStringheMancanti =
     "\n\n\tIl file stringhe.txt non esiste!!\n\n\n\t";
-inline const std::string PROMPT_RICERCA =
+inline const std::string kPromptRicerca =
     "\n\n\tInserisci la stringa o la sottostringa da cercare e premi invio : "
     "\n\n\t";
-inline const std::string VUOI_VISUALIZZARE =
+inline const std::string kVuoiVisualizzare =
     "\n\n\n\tvuoi visualizzare i risultati della ricerca ? (s/n) : ";
-inline const std::string ALTRA_RICERCA =
+inline const std::string kAltraRicerca =
     "\n\n\tvuoi effettuare un'altra ricerca ? (s/n) : ";
 inline std::string errore_lettura(const std::string& causa) {
   return "\n\n\tErrore durante la lettura del file stringhe.txt!!\n\t(" +
@@ -94,13 +97,13 @@ inline std::string ripetuto(const std::string& testo, int volte) {
 }
 
 // Viewing the last report.
-inline const std::string NESSUNA_RICERCA =
+inline const std::string kNessunaRicerca =
     "\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t";
 inline std::string report_illeggibile(const std::string& causa) {
   return "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\t(" +
          causa + ")\n\n\n\t";
 }
-inline const std::string APERTURA_FALLITA =
+inline const std::string kAperturaFallita =
     "\n\n\tImpossibile aprire indexs.html nel visualizzatore predefinito."
     "\n\n\t";
 

@@ -22,7 +22,10 @@ constexpr Intervallo kLarghi[] = {
     {0x20000, 0x3FFFD},
 };
 constexpr Intervallo kSegni[] = {
-    {0x0300, 0x036F}, {0x200B, 0x200B}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F},
+    {0x0300, 0x036F},
+    {0x200B, 0x200B},
+    {0x20D0, 0x20FF},
+    {0xFE20, 0xFE2F},
 };
 
 // The bytes of the UTF-8 character that starts with `primo`, as its first
@@ -84,8 +87,7 @@ std::vector<std::string>& SchermoTerminale::cella_riga(int riga) {
 }
 
 void SchermoTerminale::scrivi_carattere(std::string carattere) {
-  const int larghezza =
-      std::min(larghezza_nel_modello(carattere), colonne_);
+  const int larghezza = std::min(larghezza_nel_modello(carattere), colonne_);
   if (larghezza == 0) return unisci_segno(carattere);
   if (a_capo_in_attesa_) {
     ++riga_;

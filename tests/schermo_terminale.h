@@ -59,7 +59,7 @@ class SchermoTerminale {
   // marker for a wide character's second cell.
   std::vector<std::vector<std::string>> righe_;
   int riga_ = 0, colonna_ = 0;
-  bool a_capo_in_attesa_ = false;  // the last column written, not wrapped
+  bool a_capo_in_attesa_ = false;   // the last column written, not wrapped
   bool margini_automatici_ = true;  // a character past the last column wraps
   // The cell of the character just written, which a mark joins; -1 once
   // the cursor moved otherwise.

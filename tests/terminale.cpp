@@ -225,8 +225,8 @@ bool Sessione::ingresso_in_coda() const {
 }
 
 ::testing::AssertionResult Sessione::attendi_finche(
-    std::string_view testo, const std::function<Verdetto(std::string_view)>&
-                                esamina) {
+    std::string_view testo,
+    const std::function<Verdetto(std::string_view)>& esamina) {
   auto scadenza = Orologio::now() + avvio_.limite;
   for (;;) {
     std::string attuale = schermo();
@@ -284,9 +284,9 @@ std::string Sessione::schermo() const {
       continue;
     // Bracketed paste turned on and off: a mode, not text on the screen.
     const std::string_view resto = std::string_view(ricevuto_).substr(i);
-    if (resto.starts_with(INCOLLA_ACCESO) ||
-        resto.starts_with(INCOLLA_SPENTO)) {
-      i += INCOLLA_ACCESO.size() - 1;
+    if (resto.starts_with(kIncollaAcceso) ||
+        resto.starts_with(kIncollaSpento)) {
+      i += kIncollaAcceso.size() - 1;
       continue;
     }
     testo += ricevuto_[i];
@@ -371,7 +371,7 @@ std::string Sessione::fallimento(std::string_view cosa) const {
 }
 
 void ProvaInCartella::avvia_con_controllo_dei_job(bool attendi_invio) {
-  // The lines echoed are SHELL_FERMATO and SHELL_FG.
+  // The lines echoed are kShellFermato and kShellFg.
   avvia_con_script(std::string("#!/bin/sh\n"
                                "set -m\n"
                                "\"$RICERCA\"\n"

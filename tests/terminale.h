@@ -27,8 +27,8 @@ using Millisecondi = std::chrono::milliseconds;
 
 // Bracketed paste turned on and off, as the program writes it at a
 // terminal; Sessione::schermo() leaves them out.
-inline constexpr std::string_view INCOLLA_ACCESO = "\x1b[?2004h";
-inline constexpr std::string_view INCOLLA_SPENTO = "\x1b[?2004l";
+inline constexpr std::string_view kIncollaAcceso = "\x1b[?2004h";
+inline constexpr std::string_view kIncollaSpento = "\x1b[?2004l";
 
 // Path of the built program under test: the one built beside the tests,
 // or the one RICERCA_PROVATO names (to see a new test fail on older code).
@@ -67,7 +67,7 @@ struct Avvio {
   bool senza_privilegi = false;
   std::vector<std::string> altre_cartelle;
   Millisecondi limite{10000};  // for the whole run (piped) or one wait (pty)
-  int colonne = 80;  // the pseudo-terminal's width at the start
+  int colonne = 80;            // the pseudo-terminal's width at the start
   // The largest file the program may write (RLIMIT_FSIZE): a write past it
   // fails with EFBIG, as one on a full disk fails, with no root needed.
   // SIGXFSZ is ignored then, so that the write fails instead of killing.
@@ -102,8 +102,8 @@ struct Passo;
 
 // What the shell of ProvaInCartella::avvia_con_controllo_dei_job writes
 // once the program stopped, and before it brings it back.
-inline constexpr std::string_view SHELL_FERMATO = "[fermato]\n";
-inline constexpr std::string_view SHELL_FG = "$ fg\n";
+inline constexpr std::string_view kShellFermato = "[fermato]\n";
+inline constexpr std::string_view kShellFg = "$ fg\n";
 
 // The program under a pseudo-terminal. The test plays the user: it waits
 // for text on the screen and types keys and lines. The harness keeps the
@@ -193,7 +193,7 @@ class Sessione {
   // What a wait found on the screen after the last text waited for.
   struct Verdetto {
     std::optional<std::size_t> avanza;  // found: move the cursor this far
-    bool fallito = false;                // something else is there
+    bool fallito = false;               // something else is there
   };
   // Receives until `esamina` finds `testo` or something else, or time is up.
   ::testing::AssertionResult attendi_finche(
@@ -261,9 +261,9 @@ class ProvaInCartella : public ::testing::Test {
   void avvia_con_script(const std::string& testo);
   // Runs the program from a shell with job control, as at a prompt: Ctrl-Z
   // stops it for real, its process group being the terminal's foreground
-  // one. Once it stops, the shell writes SHELL_FERMATO, waits for a line
+  // one. Once it stops, the shell writes kShellFermato, waits for a line
   // if `attendi_invio` (the program stays stopped until then), writes
-  // SHELL_FG and brings it back with fg.
+  // kShellFg and brings it back with fg.
   void avvia_con_controllo_dei_job(bool attendi_invio);
 
   EsitoPipe esegui(std::string_view ingresso) const {

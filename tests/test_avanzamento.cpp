@@ -35,9 +35,14 @@ struct Passo {
 TEST(Avanzamento, ShowsLateRedrawsSeldomAndGoesOnce) {
   const std::string riga = "\tRicerca in corso... ";
   const Passo passi[] = {
-      {100, 20, ""},  {500, 90, ""},  {501, 100, riga + "50%"},
-      {600, 110, ""}, {751, 100, ""}, {760, 130, riga + "65%"},
-      {900, 140, ""}, {1100, 500, riga + "100%"},
+      {100, 20, ""},
+      {500, 90, ""},
+      {501, 100, riga + "50%"},
+      {600, 110, ""},
+      {751, 100, ""},
+      {760, 130, riga + "65%"},
+      {900, 140, ""},
+      {1100, 500, riga + "100%"},
   };
   Schermo schermo;
   Avanzamento a(200, true, schermo.collega(), kInizio);
@@ -60,11 +65,11 @@ TEST(Avanzamento, ShowsLateRedrawsSeldomAndGoesOnce) {
 TEST(Avanzamento, DrawnAgainWhenAskedEvenWithTheSameFigure) {
   std::vector<std::string> chiamate;
   bool da_ridisegnare = false;
-  Avanzamento a(100, true,
-                {[&](std::string_view riga) { chiamate.emplace_back(riga); },
-                 [&] { chiamate.emplace_back("togli"); },
-                 [&] { return da_ridisegnare; }},
-                kInizio);
+  Avanzamento a(
+      100, true,
+      {[&](std::string_view riga) { chiamate.emplace_back(riga); },
+       [&] { chiamate.emplace_back("togli"); }, [&] { return da_ridisegnare; }},
+      kInizio);
   a.aggiorna(10, kInizio + milliseconds(600));
   a.aggiorna(10, kInizio + milliseconds(900));
   da_ridisegnare = true;

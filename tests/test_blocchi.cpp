@@ -52,7 +52,7 @@ TEST(LettoreBlocchi, CarriesWhatABlockLeavesInFrontOfTheNext) {
   LettoreBlocchi lettore(
       file, 2, 17, [&](std::uint64_t n) { letti.push_back(n); }, 4);
   const Passo passi[] = {
-      {"2345", 1},     // the most that may be carried
+      {"2345", 1},      // the most that may be carried
       {"3456789", {}},  // nothing carried without riporta()
       {"abcd", 2},
       {"cdefg", 5},  // the end falls inside the block

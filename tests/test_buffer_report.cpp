@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "aggiungi_html.h"
 #include "buffer_report.h"
 #include "destinazione_memoria.h"
-#include "aggiungi_html.h"
 #include "report.h"
 
 namespace {
@@ -36,8 +36,13 @@ TEST(ReportDeathTest, UsingMoreThanReservedStops) {
 // out as if escaped in one piece, whatever UTF-8 sequence its pieces' ends
 // fall into.
 TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
-  const std::string pezzi[] = {"a", "\xF0\x9F\x98\x80\x80", "\xC3\xA8", "\xE2\x82\xAC",
-                               "\xF0\x9F\x98\x80", "\x80", "&"};
+  const std::string pezzi[] = {"a",
+                               "\xF0\x9F\x98\x80\x80",
+                               "\xC3\xA8",
+                               "\xE2\x82\xAC",
+                               "\xF0\x9F\x98\x80",
+                               "\x80",
+                               "&"};
   for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
     for (const std::string& pezzo : pezzi) {
       std::string valore(sfasamento, 'x');

@@ -83,7 +83,7 @@ TEST_F(Concorrenza, AppendWaitsForTheLockAndLooksAtTheLastByteUnderIt) {
 
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.invia_tasto("i"));
-  ASSERT_TRUE(sessione.attendi(schermi::PROMPT_STRINGA));
+  ASSERT_TRUE(sessione.attendi(schermi::kPromptStringa));
   ASSERT_TRUE(sessione.invia_riga("nuova"));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "a\n")
@@ -93,7 +93,7 @@ TEST_F(Concorrenza, AppendWaitsForTheLockAndLooksAtTheLastByteUnderIt) {
   ASSERT_EQ(flock(altro.fd(), LOCK_UN), 0);
   altro.chiudi();
 
-  ASSERT_TRUE(sessione.attendi(schermi::ALTRA_STRINGA));
+  ASSERT_TRUE(sessione.attendi(schermi::kAltraStringa));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "a\nmano\nnuova\n");
 }
 

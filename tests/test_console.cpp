@@ -111,17 +111,31 @@ TEST_P(SoloStampabile, KeepsTheTextAndDropsWhatIsNotText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Console, SoloStampabile,
-    ::testing::Values(
-        CasoPulizia{"PlainText", "Ciao mondo è €", "Ciao mondo è €"},
-        CasoPulizia{"CursorKeysInLineMode", "\x1b[Dc\x1b[A", "c"},
-        CasoPulizia{"C0AndDel", "a\x01" "b\x7f" "c\td", "abcd"},
-        CasoPulizia{"C1AsUtf8", "a\xc2\x9b" "b\xc2\x85" "c", "abc"},
-        CasoPulizia{"OscText", "a\x1b]0;titolo\x07" "b", "ab"},
-        CasoPulizia{"LoneEscTakesNothingAfterIt", "ga\x1bto\x1b\x1b[A!",
-                    "gato!"},
-        CasoPulizia{"InvalidUtf8", "a\xff\xe8" "b\xc0\xaf", "ab"},
-        CasoPulizia{"WideAndCombining", "日本 cafe\xcc\x81",
-                    "日本 cafe\xcc\x81"}),
+    ::testing::Values(CasoPulizia{"PlainText", "Ciao mondo è €",
+                                  "Ciao mondo è €"},
+                      CasoPulizia{"CursorKeysInLineMode", "\x1b[Dc\x1b[A", "c"},
+                      CasoPulizia{"C0AndDel",
+                                  "a\x01"
+                                  "b\x7f"
+                                  "c\td",
+                                  "abcd"},
+                      CasoPulizia{"C1AsUtf8",
+                                  "a\xc2\x9b"
+                                  "b\xc2\x85"
+                                  "c",
+                                  "abc"},
+                      CasoPulizia{"OscText",
+                                  "a\x1b]0;titolo\x07"
+                                  "b",
+                                  "ab"},
+                      CasoPulizia{"LoneEscTakesNothingAfterIt",
+                                  "ga\x1bto\x1b\x1b[A!", "gato!"},
+                      CasoPulizia{"InvalidUtf8",
+                                  "a\xff\xe8"
+                                  "b\xc0\xaf",
+                                  "ab"},
+                      CasoPulizia{"WideAndCombining", "日本 cafe\xcc\x81",
+                                  "日本 cafe\xcc\x81"}),
     [](const auto& caso) { return caso.param.nome; });
 
 struct CasoIncollato {
@@ -146,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIncollato{"LineEndsAndTabsBecomeSpaces",
                       "prima riga\nseconda\r\nterza\rquarta\tquinta",
                       "prima riga seconda terza quarta quinta"},
-        CasoIncollato{"ControlsLeftOut", "uno\x1b[201~\x03\xc2\x9b" "due",
+        CasoIncollato{"ControlsLeftOut",
+                      "uno\x1b[201~\x03\xc2\x9b"
+                      "due",
                       "unodue"},
         CasoIncollato{"Empty", "", ""}),
     [](const auto& caso) { return caso.param.nome; });

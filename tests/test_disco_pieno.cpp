@@ -45,9 +45,9 @@ TEST_F(DiscoPieno, AppendOnAReadOnlyFileSystem) {
   EsitoPipe esito = esegui("iabc\nxe");
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(esito.uscita,
-            MENU + passo_inserimento(6) +
-                scrittura_impossibile("file system in sola lettura") + PAUSA +
-                "\n" + MENU);
+            kMenu + passo_inserimento(6) +
+                scrittura_impossibile("file system in sola lettura") + kPausa +
+                "\n" + kMenu);
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "gatto\n");
 }
 
@@ -69,9 +69,10 @@ TEST_P(AggiuntaSuDiscoPieno, StringsFileUnchangedAndMessage) {
 
   EsitoPipe esito = esegui("iabcdefghij\nxe");
   EXPECT_EQ(esito.stato, Stato::uscito(0));
-  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(stringhe.size()) +
-                              scrittura_impossibile("spazio esaurito sul disco") +
-                              PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.uscita,
+            kMenu + passo_inserimento(stringhe.size()) +
+                scrittura_impossibile("spazio esaurito sul disco") + kPausa +
+                "\n" + kMenu);
   EXPECT_EQ(cartella.leggi("stringhe.txt"), stringhe);
 }
 

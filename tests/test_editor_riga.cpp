@@ -44,10 +44,10 @@ std::string riga_lunga(int colonne) {
 // {incolla:text} for a paste.
 std::vector<Tasto> tasti(std::string_view script) {
   static const std::map<std::string_view, T> nomi = {
-      {"sx", T::sinistra}, {"dx", T::destra}, {"ini", T::inizio},
-      {"fin", T::fine}, {"bs", T::indietro}, {"canc", T::cancella},
-      {"cu", T::svuota}, {"su", T::precedente}, {"giu", T::seguente},
-      {"cd", T::ctrl_d}, {"invio", T::invio}, {"altro", T::altro},
+      {"sx", T::sinistra},  {"dx", T::destra},     {"ini", T::inizio},
+      {"fin", T::fine},     {"bs", T::indietro},   {"canc", T::cancella},
+      {"cu", T::svuota},    {"su", T::precedente}, {"giu", T::seguente},
+      {"cd", T::ctrl_d},    {"invio", T::invio},   {"altro", T::altro},
       {"niente", T::niente}};
   std::vector<Tasto> tasti;
   for (std::size_t i = 0, n; i < script.size(); i += n) {
@@ -71,8 +71,10 @@ std::vector<Tasto> tasti(std::string_view script) {
 class Terminale {
  public:
   explicit Terminale(int colonne, std::vector<std::string> voci = {})
-      : storia(std::move(voci)), colonne_(colonne),
-        editor_("\t", colonne, storia), schermo_(colonne),
+      : storia(std::move(voci)),
+        colonne_(colonne),
+        editor_("\t", colonne, storia),
+        schermo_(colonne),
         solo_prompt_(colonne) {
     schermo_.ricevi("prompt\r\n\t");
     solo_prompt_.ricevi("prompt\r\n");
@@ -170,7 +172,8 @@ struct CasoTasti {
 void PrintTo(const CasoTasti& caso, std::ostream* os) { *os << caso.nome; }
 const CasoTasti kCasiTasti[] = {
     {"WideLeftRightTyped", "日本語{sx}{dx}ZZ", "日本語ZZ", 5},
-    {"Inserted", "abc{sx}{sx}X", "aXbc", 2}, {"Home", "abc{ini}X", "Xabc", 1},
+    {"Inserted", "abc{sx}{sx}X", "aXbc", 2},
+    {"Home", "abc{ini}X", "Xabc", 1},
     {"HomeEnd", "abc{ini}{fin}X", "abcX", 4},
     {"Backspace", "abc{sx}{bs}", "ac", 1},
     {"BackspaceAtStart", "abc{ini}{bs}", "abc", 0},
@@ -199,13 +202,13 @@ TEST_P(EditorRigaTasti, LineCursorAndScreenAgree) {
   terminale.controlla(caso.testo, caso.cursore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Editor, EditorRigaTasti,
-    ::testing::Combine(::testing::ValuesIn(kCasiTasti),
-                       ::testing::ValuesIn(kLarghezze)),
-    [](const auto& i) {
-      return std::get<0>(i.param).nome + std::to_string(std::get<1>(i.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Editor, EditorRigaTasti,
+                         ::testing::Combine(::testing::ValuesIn(kCasiTasti),
+                                            ::testing::ValuesIn(kLarghezze)),
+                         [](const auto& i) {
+                           return std::get<0>(i.param).nome +
+                                  std::to_string(std::get<1>(i.param));
+                         });
 
 class EditorRigaLunga : public ::testing::TestWithParam<int> {};
 
@@ -290,10 +293,12 @@ TEST(EditorRigaFinestra, ResizeLeavesOneCopyOfTheLine) {
   const std::string lunga = riga_lunga(200);
   // From a width to another, the line typed, then some Left keys.
   const std::tuple<int, int, std::string, std::size_t> casi[] = {
-      {80, 20, "parola", 2},       {80, 20, lunga, 1}, {80, 5, lunga, 0},
-      {20, 80, "漢字 e\u0301", 1}, {7, 3, "abc", 1},   {16, 15, "ab漢", 0},
-      {15, 16, "ab漢", 0},         {80, 1, lunga, 1},  {2, 80, "abc", 0},
-      {80, 11, lunga, 3},          {20, 9, "12345678901", 1}};
+      {80, 20, "parola", 2},    {80, 20, lunga, 1},
+      {80, 5, lunga, 0},        {20, 80, "漢字 e\u0301", 1},
+      {7, 3, "abc", 1},         {16, 15, "ab漢", 0},
+      {15, 16, "ab漢", 0},      {80, 1, lunga, 1},
+      {2, 80, "abc", 0},        {80, 11, lunga, 3},
+      {20, 9, "12345678901", 1}};
   for (const auto& [da, a, testo, a_sinistra] : casi) {
     SCOPED_TRACE(std::to_string(da) + " -> " + std::to_string(a) + ": " +
                  testo.substr(0, 20));
@@ -344,8 +349,10 @@ TEST(EditorRigaStoria, UpAndDownKeepTheLineTypedAndTheEdits) {
 
 TEST(EditorRigaInvio, CtrlDEndsTheInputOrTheLastLine) {
   const std::pair<const char*, Esito> casi[] = {
-      {"{cd}", Esito::fine_input}, {"ab{bs}{bs}{cd}", Esito::fine_input},
-      {"ab{cd}", Esito::continua}, {"ab{cd}{cd}", Esito::ultima_riga},
+      {"{cd}", Esito::fine_input},
+      {"ab{bs}{bs}{cd}", Esito::fine_input},
+      {"ab{cd}", Esito::continua},
+      {"ab{cd}{cd}", Esito::ultima_riga},
       {"ab{cd}{sx}{cd}", Esito::continua},
       {"ab{cd}{altro}{cd}", Esito::continua},
       {"ab{cd}{niente}{cd}", Esito::ultima_riga}};  // no key between
@@ -364,8 +371,9 @@ TEST(EditorRigaInvio, CtrlDEndsTheInputOrTheLastLine) {
 
 TEST(EditorRigaLarghezza, ColumnsOfOneCharacter) {
   const std::pair<const char*, int> casi[] = {
-      {"a", 1},    {"\xC3\xA9", 1}, {"日", 2},        {"😀", 2}, {"ab", 1},
-      {"\xCC\x81", 0}, {"\xFF", 1},     {"\xC2\x85", 1}, {"\xE6\x97", 1}};
+      {"a", 1},    {"\xC3\xA9", 1}, {"日", 2},
+      {"😀", 2},    {"ab", 1},       {"\xCC\x81", 0},
+      {"\xFF", 1}, {"\xC2\x85", 1}, {"\xE6\x97", 1}};
   for (const auto& [carattere, colonne] : casi)
     EXPECT_EQ(larghezza_carattere(carattere), colonne) << carattere;
 }
@@ -380,7 +388,10 @@ TEST(SchermoTerminaleModello, WideCharactersMarksAndMargins) {
       {"wide at the last column wraps", "abcd漢", "abcd\n漢", 5, 1, 2},
       {"wide ending the row waits", "ab漢x", "ab漢\nx", 4, 1, 1},
       {"mark joins the letter", "e\xCC\x81x", "e\xCC\x81x", 9, 0, 2},
-      {"mark after a move", "ab\x1b[D\xCC\x81", "a\xCC\x81" "b", 9, 0, 1},
+      {"mark after a move", "ab\x1b[D\xCC\x81",
+       "a\xCC\x81"
+       "b",
+       9, 0, 1},
       {"half a wide overwritten", "漢\bx", " x", 9, 0, 2},
       {"margins off", "\x1b[?7labcd", "abd", 3, 0, 2},
       {"margins on again", "\x1b[?7labcd\x1b[?7hXY", "abX\nY", 3, 1, 1},

@@ -98,12 +98,37 @@ TEST(Elenco, BlockEndsChangeNothing) {
 // of random sizes.
 TEST(Elenco, VectorAndPlainLoopAgreeOnRandomFiles) {
   std::mt19937 caso(2024);
-  const std::string alfabeto[] = {
-      "a",      "b",        "z",  " ",    "\n",   "\n", "\r\n", "\r",
-      "&",      "<",        ">",  "\"",   "'",    "\t",  "7",    std::string(1, '\0'),
-      "\xC3\xA8", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xE8", "\xC3", "\x80",
-      "\xFF",   "\xED\xA0\x80", "abcdefghijklmnopqrstuvwxyzabcdefghij",
-      "\xC1\x81", "\xC2\x80", "\xDF\xBF", "\xDF", "\xBF", "\xC0"};
+  const std::string alfabeto[] = {"a",
+                                  "b",
+                                  "z",
+                                  " ",
+                                  "\n",
+                                  "\n",
+                                  "\r\n",
+                                  "\r",
+                                  "&",
+                                  "<",
+                                  ">",
+                                  "\"",
+                                  "'",
+                                  "\t",
+                                  "7",
+                                  std::string(1, '\0'),
+                                  "\xC3\xA8",
+                                  "\xE2\x82\xAC",
+                                  "\xF0\x9F\x98\x80",
+                                  "\xE8",
+                                  "\xC3",
+                                  "\x80",
+                                  "\xFF",
+                                  "\xED\xA0\x80",
+                                  "abcdefghijklmnopqrstuvwxyzabcdefghij",
+                                  "\xC1\x81",
+                                  "\xC2\x80",
+                                  "\xDF\xBF",
+                                  "\xDF",
+                                  "\xBF",
+                                  "\xC0"};
   for (int prova = 0; prova < 400; ++prova) {
     std::string contenuto;
     std::size_t pezzi = caso() % (prova % 10 == 0 ? 6000 : 600);
@@ -132,9 +157,8 @@ TEST(Elenco, LongLinesKeepToTheirRoom) {
   for (const std::string& contenuto : contenuti) {
     const std::string righe_attese = modello_elenco(contenuto);
     for (Variante variante : {Variante::semplice, Variante::vettoriale})
-      for (std::size_t gia_scritti :
-           {std::size_t{0}, BufferReport::kSoglia - 1,
-            BufferReport::kSoglia - 5000})
+      for (std::size_t gia_scritti : {std::size_t{0}, BufferReport::kSoglia - 1,
+                                      BufferReport::kSoglia - 5000})
         for (std::size_t blocco : {kBloccoFile, std::size_t{12345}}) {
           const std::string atteso =
               std::string(gia_scritti, 'x') + righe_attese;
@@ -142,8 +166,8 @@ TEST(Elenco, LongLinesKeepToTheirRoom) {
               elenco(contenuto, blocco, variante, nullptr, gia_scritti);
           ASSERT_TRUE(ottenuto == atteso)
               << primo_divario(ottenuto, atteso) << "; variante "
-              << static_cast<int>(variante) << ", gia' scritti "
-              << gia_scritti << ", blocco " << blocco;
+              << static_cast<int>(variante) << ", gia' scritti " << gia_scritti
+              << ", blocco " << blocco;
         }
   }
 }

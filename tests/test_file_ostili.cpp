@@ -69,9 +69,9 @@ TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
   }
 #endif
   EXPECT_EQ(esito.stato, Stato::uscito(0));
-  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
+  EXPECT_EQ(esito.uscita, kMenu + kBanner + kPromptRicerca +
                               conteggi(esatte, sottostringhe) +
-                              VUOI_VISUALIZZARE + ALTRA_RICERCA + MENU);
+                              kVuoiVisualizzare + kAltraRicerca + kMenu);
   const std::string contenuto = caso.contenuto();
   EXPECT_TRUE(leggi_tutto(cartella.percorso("stringhe.txt")) == contenuto)
       << "the strings file changed";
@@ -100,8 +100,7 @@ std::string riga_enorme() {
   std::string r(64 << 20, 'a');
   for (std::size_t i = 0; i < r.size(); i += 32) {
     std::uint64_t bit = caso();
-    for (std::size_t k = 0; k < 32; ++k, bit >>= 2)
-      r[i + k] = "abca"[bit & 3];
+    for (std::size_t k = 0; k < 32; ++k, bit >>= 2) r[i + k] = "abca"[bit & 3];
   }
   return r;
 }
@@ -111,10 +110,13 @@ std::string riga_enorme() {
 // listing read the file, inside a word that holds the text "gatt".
 std::string tagliati_dai_blocchi() {
   constexpr std::size_t kBlocco = 256 * 1024;
-  const std::pair<std::string, std::string> tagli[] = {
-      {"\xC3", "\xA8"},         {"\xE2", "\x82\xAC"}, {"\xE2\x82", "\xAC"},
-      {"\xF0", "\x9F\x98\x80"}, {"\xF0\x9F", "\x98\x80"},
-      {"\xF0\x9F\x98", "\x80"}, {"\r", "\n"}};
+  const std::pair<std::string, std::string> tagli[] = {{"\xC3", "\xA8"},
+                                                       {"\xE2", "\x82\xAC"},
+                                                       {"\xE2\x82", "\xAC"},
+                                                       {"\xF0", "\x9F\x98\x80"},
+                                                       {"\xF0\x9F", "\x98\x80"},
+                                                       {"\xF0\x9F\x98", "\x80"},
+                                                       {"\r", "\n"}};
   std::string r;
   std::size_t fine_blocco = kBlocco;
   for (const auto& [prima, dopo] : tagli) {
@@ -148,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "aa"},
         CasoOstile{"HundredThousandEmptyLines",
                    [] { return std::string(100000, '\n'); }, "gatto"},
-        CasoOstile{"CharactersAndCrLfCutByEveryBlockEnd",
-                   tagliati_dai_blocchi, "gatt"},
+        CasoOstile{"CharactersAndCrLfCutByEveryBlockEnd", tagliati_dai_blocchi,
+                   "gatt"},
         CasoOstile{"NoFinalLineEnd",
                    [] { return std::string("gatto gattone\ngatto"); },
                    "Gatto"}),

@@ -2,9 +2,9 @@
 // replacement beside its destination, several replacements alive at once
 // and the signal-time clean-up of their temporary files; an append whose
 // sync to disk fails, and one to a file that cannot be read.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,14 +87,14 @@ using FileAtomicoInCartella = FileInCartella;
 struct CasoTemporaneo {
   std::string nome;
   std::string destinazione;
-  std::string cartella;      // where the destination and its temporary are
-  std::string temporaneo;    // the temporary's name, before ".tmp-PID"
+  std::string cartella;    // where the destination and its temporary are
+  std::string temporaneo;  // the temporary's name, before ".tmp-PID"
 };
 void PrintTo(const CasoTemporaneo& caso, std::ostream* os) { *os << caso.nome; }
 
-class TemporaneoAccanto
-    : public FileInCartella,
-      public ::testing::WithParamInterface<CasoTemporaneo> {};
+class TemporaneoAccanto : public FileInCartella,
+                          public ::testing::WithParamInterface<CasoTemporaneo> {
+};
 
 // The temporary file sits in the destination's folder, hidden, and takes
 // the destination's place there.
@@ -195,9 +195,8 @@ struct CasoAggiunta {
 };
 void PrintTo(const CasoAggiunta& caso, std::ostream* os) { *os << caso.nome; }
 
-class AggiuntaSenzaSync
-    : public FileInCartella,
-      public ::testing::WithParamInterface<CasoAggiunta> {
+class AggiuntaSenzaSync : public FileInCartella,
+                          public ::testing::WithParamInterface<CasoAggiunta> {
  protected:
   ~AggiuntaSenzaSync() override { fsync_guasto = 0; }
 };

@@ -54,7 +54,7 @@ TEST_P(FineInput, PipedEndOfInputEndsTheProgramAtOnce) {
   avvio.limite = std::chrono::seconds(2);
   EsitoPipe esito = esegui(caso.ingresso);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
-  EXPECT_EQ(esito.uscita, MENU + caso.schermo);
+  EXPECT_EQ(esito.uscita, kMenu + caso.schermo);
   EXPECT_EQ(esito.errori, "");
   EXPECT_EQ(cartella.elenco(), caso.dopo) << "a file left behind or missing";
   EXPECT_EQ(cartella.leggi("stringhe.txt"),
@@ -63,99 +63,136 @@ TEST_P(FineInput, PipedEndOfInputEndsTheProgramAtOnce) {
 
 void nulla(FineInput&) {}
 const std::string kGatto = "gatto\n";
-const std::string kPromptRicerca = BANNER + PROMPT_RICERCA;
+const std::string kPromptRicerca = kBanner + kPromptRicerca;
 const std::string kRicerca = kPromptRicerca + conteggi(1, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Punti, FineInput,
     ::testing::Values(
         CasoFine{"AtTheMenu", nulla, "", "", {}},
-        CasoFine{"AtTheCreationQuestion", nulla, "i",
-                 BANNER + DIALOGO_CREAZIONE, {}},
-        CasoFine{"AtThePauseAfterNoToCreation", nulla, "in",
-                 BANNER + DIALOGO_CREAZIONE + NON_CREATO + PAUSA, {}},
-        CasoFine{"AtTheStringPrompt", [](FineInput& p) { p.stringhe(""); },
-                 "i", passo_inserimento(0), {"stringhe.txt"}},
+        CasoFine{"AtTheCreationQuestion",
+                 nulla,
+                 "i",
+                 kBanner + kDialogoCreazione,
+                 {}},
+        CasoFine{"AtThePauseAfterNoToCreation",
+                 nulla,
+                 "in",
+                 kBanner + kDialogoCreazione + kNonCreato + kPausa,
+                 {}},
+        CasoFine{"AtTheStringPrompt",
+                 [](FineInput& p) { p.stringhe(""); },
+                 "i",
+                 passo_inserimento(0),
+                 {"stringhe.txt"}},
         CasoFine{"LastStringWithoutLineEndIsStored",
-                 [](FineInput& p) { p.stringhe(""); }, "iCiao",
-                 passo_inserimento(0) + ALTRA_STRINGA, {"stringhe.txt"},
+                 [](FineInput& p) { p.stringhe(""); },
+                 "iCiao",
+                 passo_inserimento(0) + kAltraStringa,
+                 {"stringhe.txt"},
                  "ciao\n"},
         CasoFine{"AtTheAnotherStringQuestion",
-                 [](FineInput& p) { p.stringhe("a\n"); }, "ib\n",
-                 passo_inserimento(2) + ALTRA_STRINGA, {"stringhe.txt"},
+                 [](FineInput& p) { p.stringhe("a\n"); },
+                 "ib\n",
+                 passo_inserimento(2) + kAltraStringa,
+                 {"stringhe.txt"},
                  "a\nb\n"},
-        CasoFine{"AtTheSearchPrompt", [](FineInput& p) { p.stringhe(kGatto); },
-                 "r", kPromptRicerca, {"stringhe.txt"}},
+        CasoFine{"AtTheSearchPrompt",
+                 [](FineInput& p) { p.stringhe(kGatto); },
+                 "r",
+                 kPromptRicerca,
+                 {"stringhe.txt"}},
         CasoFine{"AtTheSearchPromptAfterEmptyLines",
-                 [](FineInput& p) { p.stringhe(kGatto); }, "r\n\n",
-                 kPromptRicerca + "\t\t", {"stringhe.txt"}},
+                 [](FineInput& p) { p.stringhe(kGatto); },
+                 "r\n\n",
+                 kPromptRicerca + "\t\t",
+                 {"stringhe.txt"}},
         CasoFine{"LastSearchWithoutLineEndIsSearched",
-                 [](FineInput& p) { p.stringhe(kGatto); }, "rGatto",
-                 kRicerca + VUOI_VISUALIZZARE, {"indexs.html", "stringhe.txt"}},
-        CasoFine{"AtTheAnotherSearchQuestion",
-                 [](FineInput& p) { p.stringhe(kGatto); }, "rgatto\nn",
-                 kRicerca + VUOI_VISUALIZZARE + ALTRA_RICERCA,
+                 [](FineInput& p) { p.stringhe(kGatto); },
+                 "rGatto",
+                 kRicerca + kVuoiVisualizzare,
                  {"indexs.html", "stringhe.txt"}},
-        CasoFine{"AtThePauseAfterCreation", nulla, "is",
-                  BANNER + DIALOGO_CREAZIONE + CREATO + PAUSA,
-                  {"stringhe.txt"}, ""},
+        CasoFine{"AtTheAnotherSearchQuestion",
+                 [](FineInput& p) { p.stringhe(kGatto); },
+                 "rgatto\nn",
+                 kRicerca + kVuoiVisualizzare + kAltraRicerca,
+                 {"indexs.html", "stringhe.txt"}},
+        CasoFine{"AtThePauseAfterCreation",
+                 nulla,
+                 "is",
+                 kBanner + kDialogoCreazione + kCreato + kPausa,
+                 {"stringhe.txt"},
+                 ""},
         CasoFine{"AtThePauseAfterACreationError",
-                  [](FineInput& p) { p.con_permessi(".", 0555); }, "is",
-                  BANNER + DIALOGO_CREAZIONE + errore_creazione("permesso negato") +
-                      PAUSA,
-                  {}},
+                 [](FineInput& p) { p.con_permessi(".", 0555); },
+                 "is",
+                 kBanner + kDialogoCreazione +
+                     errore_creazione("permesso negato") + kPausa,
+                 {}},
         CasoFine{"AtTheQuestionAfterTheLengthWarning",
-                  [](FineInput& p) { p.stringhe(""); },
-                  "i" + std::string(41, 'a') + "\n",
-                  passo_inserimento(0) + TROPPO_LUNGA + ALTRA_STRINGA,
-                  {"stringhe.txt"}},
+                 [](FineInput& p) { p.stringhe(""); },
+                 "i" + std::string(41, 'a') + "\n",
+                 passo_inserimento(0) + kTroppoLunga + kAltraStringa,
+                 {"stringhe.txt"}},
         CasoFine{"AtThePauseAfterAFailedAppend",
-                  [](FineInput& p) { p.stringhe(kGatto, 0444); },
-                  "iabc\n",
-                  passo_inserimento(6) + scrittura_impossibile("permesso negato") +
-                      PAUSA,
-                  {"stringhe.txt"}},
+                 [](FineInput& p) { p.stringhe(kGatto, 0444); },
+                 "iabc\n",
+                 passo_inserimento(6) +
+                     scrittura_impossibile("permesso negato") + kPausa,
+                 {"stringhe.txt"}},
         CasoFine{"AtThePauseOfAnUnreadableStringsFileEntry",
-                  [](FineInput& p) { p.stringhe(kGatto, 0); }, "i",
-                  BANNER + illeggibile("permesso negato") + PAUSA,
-                  {"stringhe.txt"}},
-        CasoFine{"AtThePauseOfAMissingStringsFile", nulla,
-                  "r", BANNER + STRINGHE_MANCANTI + PAUSA, {}},
+                 [](FineInput& p) { p.stringhe(kGatto, 0); },
+                 "i",
+                 kBanner + illeggibile("permesso negato") + kPausa,
+                 {"stringhe.txt"}},
+        CasoFine{"AtThePauseOfAMissingStringsFile",
+                 nulla,
+                 "r",
+                 kBanner + kStringheMancanti + kPausa,
+                 {}},
         CasoFine{"AtThePauseOfAnUnreadableStringsFileSearch",
-                  [](FineInput& p) { p.stringhe(kGatto, 0); }, "r",
-                  BANNER + illeggibile("permesso negato") + PAUSA,
-                  {"stringhe.txt"}},
+                 [](FineInput& p) { p.stringhe(kGatto, 0); },
+                 "r",
+                 kBanner + illeggibile("permesso negato") + kPausa,
+                 {"stringhe.txt"}},
         CasoFine{"AtThePauseOfAFailingOpenerAfterASearch",
-                  [](FineInput& p) {
-                    p.stringhe(kGatto);
-                    p.apri_finto(1);
-                  },
-                  "rgatto\ns",
-                  kRicerca + VUOI_VISUALIZZARE + APERTURA_FALLITA + PAUSA,
-                  {"indexs.html", "stringhe.txt"}},
-        CasoFine{"AtTheQuestionAfterAReportNotWritten",
-                  [](FineInput& p) {
-                    p.stringhe(kGatto);
-                    p.con_permessi(".", 0555);
-                  },
-                  "rgatto\n", kRicerca + report_non_scritto("permesso negato") +
-                      ALTRA_RICERCA,
-                  {"stringhe.txt"}},
-        CasoFine{"AtThePauseOfNoSearchYet", nulla, "v",
-                  BANNER + NESSUNA_RICERCA + PAUSA, {}},
+                 [](FineInput& p) {
+                   p.stringhe(kGatto);
+                   p.apri_finto(1);
+                 },
+                 "rgatto\ns",
+                 kRicerca + kVuoiVisualizzare + kAperturaFallita + kPausa,
+                 {"indexs.html", "stringhe.txt"}},
+        CasoFine{
+            "AtTheQuestionAfterAReportNotWritten",
+            [](FineInput& p) {
+              p.stringhe(kGatto);
+              p.con_permessi(".", 0555);
+            },
+            "rgatto\n",
+            kRicerca + report_non_scritto("permesso negato") + kAltraRicerca,
+            {"stringhe.txt"}},
+        CasoFine{"AtThePauseOfNoSearchYet",
+                 nulla,
+                 "v",
+                 kBanner + kNessunaRicerca + kPausa,
+                 {}},
         CasoFine{"AtThePauseOfAFailingOpenerView",
-                  [](FineInput& p) {
-                    p.cartella.scrivi("indexs.html", "<html></html>");
-                    p.apri_finto(1);
-                  },
-                  "v", APERTURA_FALLITA + PAUSA, {"indexs.html"}},
+                 [](FineInput& p) {
+                   p.cartella.scrivi("indexs.html", "<html></html>");
+                   p.apri_finto(1);
+                 },
+                 "v",
+                 kAperturaFallita + kPausa,
+                 {"indexs.html"}},
         CasoFine{"AtThePauseOfAnUnreadableReport",
-                  [](FineInput& p) {
-                    p.cartella.scrivi("indexs.html", "<html></html>");
-                    p.con_permessi("indexs.html", 0);
-                  },
-                  "v", BANNER + report_illeggibile("permesso negato") + PAUSA,
-                  {"indexs.html"}}),
+                 [](FineInput& p) {
+                   p.cartella.scrivi("indexs.html", "<html></html>");
+                   p.con_permessi("indexs.html", 0);
+                 },
+                 "v",
+                 kBanner + report_illeggibile("permesso negato") + kPausa,
+                 {"indexs.html"}}),
     [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

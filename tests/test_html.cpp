@@ -19,15 +19,17 @@ TEST(AggiungiHtml, EscapesMarkupAndRepairsEncoding) {
       {"gatto", "gatto"},
       {"<script>&\"'>", "&lt;script&gt;&amp;&quot;&#39;&gt;"},
       {"&amp;", "&amp;amp;"},
-      {"caff\xC3\xA8", "caff\xC3\xA8"},        // valid UTF-8 is copied
-      {"caff\xE8", "caff\xC3\xA8"},            // Latin-1 è
-      {"\x80", "\xE2\x82\xAC"},                // windows-1252 €
-      {"\x81\x8D\x8F\x90\x9D",                 // undefined in windows-1252
+      {"caff\xC3\xA8", "caff\xC3\xA8"},  // valid UTF-8 is copied
+      {"caff\xE8", "caff\xC3\xA8"},      // Latin-1 è
+      {"\x80", "\xE2\x82\xAC"},          // windows-1252 €
+      {"\x81\x8D\x8F\x90\x9D",           // undefined in windows-1252
        "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
-      {"\x9F", "\xC5\xB8"},                    // Ÿ
-      {"\xFF", "\xC3\xBF"},                    // ÿ
-      {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},  // NUL as U+FFFD
-      {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},    // cut sequence: â and ‚
+      {"\x9F", "\xC5\xB8"},  // Ÿ
+      {"\xFF", "\xC3\xBF"},  // ÿ
+      {std::string("a\0b", 3),
+       "a\xEF\xBF\xBD"
+       "b"},                                 // NUL as U+FFFD
+      {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},  // cut sequence: â and ‚
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\t\r", "\t\r"},
   };
@@ -47,8 +49,7 @@ TEST(AggiungiHtml, AlwaysValidUtf8WithoutMarkup) {
     std::string fuori;
     aggiungi_html(fuori, std::string_view(tutti).substr(inizio, 5));
     ASSERT_TRUE(controllo::utf8_valido(fuori)) << "byte " << inizio;
-    ASSERT_EQ(fuori.find_first_of(std::string("<>\"'\0", 5)),
-              std::string::npos)
+    ASSERT_EQ(fuori.find_first_of(std::string("<>\"'\0", 5)), std::string::npos)
         << "byte " << inizio;
   }
 }
@@ -71,8 +72,10 @@ TEST(AggiungiHtml, EveryByteAloneIsItsWindows1252Character) {
 // The program's escaping and the tests' own agree on every string of up to
 // three bytes drawn from the bytes that matter.
 TEST(AggiungiHtml, AgreesWithTheTestsOwnModel) {
-  const std::string byte("a&<>\"'\0\x80\x9F\xA0\xC3\xA8\xE2\x82\xAC\xF0\x9F"
-                         "\xBF\xED\xA0\xC0\xFF", 23);
+  const std::string byte(
+      "a&<>\"'\0\x80\x9F\xA0\xC3\xA8\xE2\x82\xAC\xF0\x9F"
+      "\xBF\xED\xA0\xC0\xFF",
+      23);
   for (char x : byte)
     for (char y : byte)
       for (char z : byte) {

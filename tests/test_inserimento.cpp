@@ -20,8 +20,8 @@ class Inserimento : public ProvaInCartella {};
 TEST_F(Inserimento, PipedCreationMakesAnEmptyFileThenAsksTheFirstString) {
   // Input ends at the first string's prompt.
   EsitoPipe esito = esegui("isx");
-  EXPECT_EQ(esito.uscita, MENU + BANNER + DIALOGO_CREAZIONE + CREATO + PAUSA +
-                              "\n" + passo_inserimento(0));
+  EXPECT_EQ(esito.uscita, kMenu + kBanner + kDialogoCreazione + kCreato +
+                              kPausa + "\n" + passo_inserimento(0));
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "");
@@ -29,27 +29,27 @@ TEST_F(Inserimento, PipedCreationMakesAnEmptyFileThenAsksTheFirstString) {
 
 TEST_F(Inserimento, TerminalCreationDialogueIgnoresOtherKeys) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({
-      poi(MENU), tasto("i"), poi(PULISCI + BANNER + DIALOGO_CREAZIONE),
-      // Sent in one go, so that all of them arrive while a key is being
-      // read: the first two are ignored without a word.
-      tasto("x1S"), subito(CREATO + PAUSA)}));
+  ASSERT_TRUE(sessione.recita(
+      {poi(kMenu), tasto("i"), poi(kPulisci + kBanner + kDialogoCreazione),
+       // Sent in one go, so that all of them arrive while a key is being
+       // read: the first two are ignored without a word.
+       tasto("x1S"), subito(kCreato + kPausa)}));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "");
-  ASSERT_TRUE(sessione.recita({
-      tasto("x"), subito("\n" + PULISCI + passo_inserimento(0)),
-      // The line is echoed as it is typed.
-      riga("Ciao Mondo"), subito("Ciao Mondo\n" + ALTRA_STRINGA),
-      tasto("n"), subito(PULISCI + MENU), tasto("e")}));
+  ASSERT_TRUE(sessione.recita(
+      {tasto("x"), subito("\n" + kPulisci + passo_inserimento(0)),
+       // The line is echoed as it is typed.
+       riga("Ciao Mondo"), subito("Ciao Mondo\n" + kAltraStringa), tasto("n"),
+       subito(kPulisci + kMenu), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao mondo\n");
 }
 
 TEST_F(Inserimento, TerminalRefusedCreationLeavesTheDirectoryUnchanged) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("I"), poi(DIALOGO_CREAZIONE),
-                               tasto("N"), subito(NON_CREATO + PAUSA),
-                               tasto("x"), subito("\n" + PULISCI + MENU),
-                               tasto("e")}));
+  ASSERT_TRUE(
+      sessione.recita({poi(kMenu), tasto("I"), poi(kDialogoCreazione),
+                       tasto("N"), subito(kNonCreato + kPausa), tasto("x"),
+                       subito("\n" + kPulisci + kMenu), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
@@ -57,22 +57,22 @@ TEST_F(Inserimento, TerminalRefusedCreationLeavesTheDirectoryUnchanged) {
 TEST_F(Inserimento, TerminalSizeGrowsAndEachStringIsOnDiskBeforeTheQuestion) {
   cartella.scrivi("stringhe.txt", "abc\n");
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("i"),
-                               poi(PULISCI + passo_inserimento(4)),
-                               riga("Ciao Mondo"), poi(ALTRA_STRINGA)}));
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("i"),
+                               poi(kPulisci + passo_inserimento(4)),
+                               riga("Ciao Mondo"), poi(kAltraStringa)}));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n");
   // Too long: the warning, the question, and the file as it was.
   const std::string lunga(41, 'z');
-  ASSERT_TRUE(sessione.recita({tasto("s"), poi(PULISCI + passo_inserimento(15)),
-                               riga(lunga), poi(lunga + "\n"),
-                               subito(TROPPO_LUNGA + ALTRA_STRINGA)}));
+  ASSERT_TRUE(sessione.recita(
+      {tasto("s"), poi(kPulisci + passo_inserimento(15)), riga(lunga),
+       poi(lunga + "\n"), subito(kTroppoLunga + kAltraStringa)}));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n");
-  ASSERT_TRUE(sessione.recita({
-      tasto("s"), poi(PULISCI + passo_inserimento(15)),
-      // An empty line is stored as an empty line.
-      riga(""), poi(ALTRA_STRINGA), tasto("s"),
-      poi(PULISCI + passo_inserimento(16)), riga("fine"), poi(ALTRA_STRINGA),
-      tasto("n"), poi(PULISCI + MENU), tasto("e")}));
+  ASSERT_TRUE(sessione.recita(
+      {tasto("s"), poi(kPulisci + passo_inserimento(15)),
+       // An empty line is stored as an empty line.
+       riga(""), poi(kAltraStringa), tasto("s"),
+       poi(kPulisci + passo_inserimento(16)), riga("fine"), poi(kAltraStringa),
+       tasto("n"), poi(kPulisci + kMenu), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n\nfine\n");
 }
@@ -81,10 +81,10 @@ TEST_F(Inserimento, PipedCreationErrorIsToldAndTheQuestionAskedAgain) {
   ASSERT_EQ(chmod(cartella.percorso().c_str(), 0555), 0);
   avvio.senza_privilegi = true;  // root could write anyway
   EsitoPipe esito = esegui("isxnxe");
-  EXPECT_EQ(esito.uscita, MENU + BANNER + DIALOGO_CREAZIONE +
-                              errore_creazione("permesso negato") +
-                              PAUSA + "\n" + BANNER + DIALOGO_CREAZIONE +
-                              NON_CREATO + PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + kBanner + kDialogoCreazione +
+                              errore_creazione("permesso negato") + kPausa +
+                              "\n" + kBanner + kDialogoCreazione + kNonCreato +
+                              kPausa + "\n" + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
@@ -94,9 +94,9 @@ TEST_F(Inserimento, PipedFileThatCannotBeWrittenIsToldAndLeftAsItWas) {
   ASSERT_EQ(chmod(cartella.percorso("stringhe.txt").c_str(), 0444), 0);
   avvio.senza_privilegi = true;  // root could write anyway
   EsitoPipe esito = esegui("ixyz\nxe");
-  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(3) +
+  EXPECT_EQ(esito.uscita, kMenu + passo_inserimento(3) +
                               scrittura_impossibile("permesso negato") +
-                              PAUSA + "\n" + MENU);
+                              kPausa + "\n" + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");
   EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
@@ -108,10 +108,9 @@ TEST_F(Inserimento, PipedAppendFailingHalfWayIsCutBack) {
   cartella.scrivi("stringhe.txt", "abc");
   avvio.massimo_file = 7;  // room for "\ndef" of "\ndefghij\n"
   EsitoPipe esito = esegui("idefghij\nxe");
-  EXPECT_EQ(esito.uscita,
-            MENU + passo_inserimento(3) +
-                scrittura_impossibile("file troppo grande") +
-                PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + passo_inserimento(3) +
+                              scrittura_impossibile("file troppo grande") +
+                              kPausa + "\n" + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");
 }
@@ -120,8 +119,8 @@ TEST_F(Inserimento, PipedAppendFailingHalfWayIsCutBack) {
 TEST_F(Inserimento, PipedUpperCaseAnswers) {
   cartella.scrivi("stringhe.txt", "");
   EsitoPipe esito = esegui("iabc\nSdef\nNe");
-  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(0) + ALTRA_STRINGA +
-                              passo_inserimento(4) + ALTRA_STRINGA + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + passo_inserimento(0) + kAltraStringa +
+                              passo_inserimento(4) + kAltraStringa + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\ndef\n");
 }
@@ -142,9 +141,9 @@ TEST_P(Righe, PipedStringIsStoredFoldedOrRefused) {
   const CasoRiga& caso = GetParam();
   cartella.scrivi("stringhe.txt", caso.prima);
   EsitoPipe esito = esegui("i" + caso.digitata + "ne");
-  EXPECT_EQ(esito.uscita, MENU + passo_inserimento(caso.prima.size()) +
-                              (caso.troppo_lunga ? TROPPO_LUNGA : "") +
-                              ALTRA_STRINGA + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + passo_inserimento(caso.prima.size()) +
+                              (caso.troppo_lunga ? kTroppoLunga : "") +
+                              kAltraStringa + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.dopo);
   EXPECT_EQ(cartella.elenco(), Nomi{"stringhe.txt"});
@@ -164,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"CrLfLineEnd", "", "Riga\r\n", false, "riga\n"},
         CasoRiga{"FortyAsciiStored", "", k40 + "\n", false, k40 + "\n"},
         CasoRiga{"FortyOneAsciiRefused", "x\n", k40 + "c\n", true, "x\n"},
-        CasoRiga{"FortyAccentedCharactersStored", "", kAccentate + "\n",
-                 false, kAccentate + "\n"},
+        CasoRiga{"FortyAccentedCharactersStored", "", kAccentate + "\n", false,
+                 kAccentate + "\n"},
         CasoRiga{"FortyOneAccentedCharactersRefused", "", kAccentate + "à\n",
                  true, ""},
         CasoRiga{"FortyInvalidBytesStored", "", std::string(40, '\xff') + "\n",
@@ -178,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("a\0b\n", 4)},
         CasoRiga{"MissingLineEndAddedFirst", "abc", "def\n", false,
                  "abc\ndef\n"},
-        CasoRiga{"EmptyLineAfterMissingLineEnd", "abc", "\n", false,
-                 "abc\n\n"},
+        CasoRiga{"EmptyLineAfterMissingLineEnd", "abc", "\n", false, "abc\n\n"},
         CasoRiga{"OneByteFileWithoutLineEnd", "a", "b\n", false, "a\nb\n"},
         CasoRiga{"OneLineEndOnly", "\n", "b\n", false, "\nb\n"}),
     [](const auto& caso) { return caso.param.nome; });

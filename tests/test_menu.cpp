@@ -16,7 +16,7 @@ class Menu : public ProvaInCartella {};
 TEST_F(Menu, PipedOutputIsBannerAndMenuExactlyAndEEndsIt) {
   // Keys after "e" are never read: nothing more is written.
   EsitoPipe esito = esegui("eix");
-  EXPECT_EQ(esito.uscita, MENU);
+  EXPECT_EQ(esito.uscita, kMenu);
   EXPECT_EQ(esito.uscita.find('\x1b'), std::string::npos)
       << "piped output holds a control sequence";
   EXPECT_EQ(esito.errori, "");
@@ -29,7 +29,7 @@ TEST_F(Menu, PipedOtherKeysRedrawTheMenuWithNoMessage) {
   // space and letters of no command.
   const std::string tasti = "1\n\r\x1b\x04\x7f\xe8 xsn";
   EsitoPipe esito = esegui(tasti + "e");
-  EXPECT_EQ(esito.uscita, ripetuto(MENU, static_cast<int>(tasti.size()) + 1));
+  EXPECT_EQ(esito.uscita, ripetuto(kMenu, static_cast<int>(tasti.size()) + 1));
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), std::vector<std::string>{});
 }
@@ -49,7 +49,7 @@ TEST_P(TastiMenu, LowerAndUpperCaseActAlike) {
   for (char tasto : {caso.tasto, static_cast<char>(std::toupper(caso.tasto))}) {
     SCOPED_TRACE(std::string("key ") + tasto);
     EsitoPipe esito = esegui(tasto + caso.seguito + "e");
-    EXPECT_EQ(esito.uscita, MENU + caso.schermo + MENU);
+    EXPECT_EQ(esito.uscita, kMenu + caso.schermo + kMenu);
     EXPECT_EQ(esito.stato, Stato::uscito(0));
     EXPECT_EQ(cartella.elenco(), std::vector<std::string>{});
   }
@@ -59,33 +59,32 @@ INSTANTIATE_TEST_SUITE_P(
     Comandi, TastiMenu,
     ::testing::Values(
         CasoTasto{'i', "nx",
-                  BANNER + DIALOGO_CREAZIONE + NON_CREATO + PAUSA + "\n"},
-        CasoTasto{'r', "x", BANNER + STRINGHE_MANCANTI + PAUSA + "\n"},
-        CasoTasto{'v', "x", BANNER + NESSUNA_RICERCA + PAUSA + "\n"}),
+                  kBanner + kDialogoCreazione + kNonCreato + kPausa + "\n"},
+        CasoTasto{'r', "x", kBanner + kStringheMancanti + kPausa + "\n"},
+        CasoTasto{'v', "x", kBanner + kNessunaRicerca + kPausa + "\n"}),
     [](const auto& caso) { return std::string(1, caso.param.tasto); });
 
 TEST_F(Menu, PipedUpperCaseEEnds) {
   EsitoPipe esito = esegui("Ei");
-  EXPECT_EQ(esito.uscita, MENU);
+  EXPECT_EQ(esito.uscita, kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
 }
 
 TEST_F(Menu, TerminalClearsTheScreenAndOtherKeysRedrawUnechoed) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(PULISCI + MENU));
+  ASSERT_TRUE(sessione.attendi(kPulisci + kMenu));
   // Ctrl-D is an ordinary key while a single key is read.
-  const std::vector<std::string> tasti = {"x", "1", "\r", "\x1b", "\x04",
-                                          " "};
+  const std::vector<std::string> tasti = {"x", "1", "\r", "\x1b", "\x04", " "};
   for (const std::string& tasto : tasti) {
     SCOPED_TRACE("key " + visibile(tasto));
     ASSERT_TRUE(sessione.invia_tasto(tasto));
-    ASSERT_TRUE(sessione.attendi(PULISCI + MENU));
+    ASSERT_TRUE(sessione.attendi(kPulisci + kMenu));
   }
   ASSERT_TRUE(sessione.invia_tasto("E"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   // Nothing echoed, nothing written after the last menu.
   EXPECT_EQ(sessione.schermo(),
-            ripetuto(PULISCI + MENU, static_cast<int>(tasti.size()) + 1));
+            ripetuto(kPulisci + kMenu, static_cast<int>(tasti.size()) + 1));
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ std::string report_completo(const std::string& testo,
   });
   scansione.blocco(contenuto.data(), contenuto.size());
   scansione.fine();
-  scrivi_riepilogo(report, testo, scansione.esatte(), scansione.sottostringhe());
+  scrivi_riepilogo(report, testo, scansione.esatte(),
+                   scansione.sottostringhe());
   ElencoContenuto e(report);
   e.blocco(contenuto.data(), contenuto.size(), true);
   scrivi_chiusura(report);
@@ -84,26 +85,56 @@ INSTANTIATE_TEST_SUITE_P(
     Casi, DocumentoReport,
     ::testing::Values(
         // Different counts, so that one cannot stand for the other.
-        CasoReport{"ThreeExactTwoLonger", "gatto",
-                   "gatto gatto gattone\r\nsoprogatto gatto", "gatto",
-                   {"gattone", "soprogatto"}, 3, 2,
-                   {{"gatto gatto gattone", true},
-                    {"soprogatto gatto", false}}},
-        CasoReport{"NoHitsAndNoExactMatch", "cane", "gatto\n", "cane", {}, 0,
-                   0, {{"gatto", true}}},
-        CasoReport{"ExactOnly", "cane", "cane\ncane", "cane", {}, 2, 0,
+        CasoReport{
+            "ThreeExactTwoLonger",
+            "gatto",
+            "gatto gatto gattone\r\nsoprogatto gatto",
+            "gatto",
+            {"gattone", "soprogatto"},
+            3,
+            2,
+            {{"gatto gatto gattone", true}, {"soprogatto gatto", false}}},
+        CasoReport{"NoHitsAndNoExactMatch",
+                   "cane",
+                   "gatto\n",
+                   "cane",
+                   {},
+                   0,
+                   0,
+                   {{"gatto", true}}},
+        CasoReport{"ExactOnly",
+                   "cane",
+                   "cane\ncane",
+                   "cane",
+                   {},
+                   2,
+                   0,
                    {{"cane", true}, {"cane", false}}},
-        CasoReport{"LongerOnly", "att", "gatto\n", "att", {"gatto"}, 0, 1,
+        CasoReport{"LongerOnly",
+                   "att",
+                   "gatto\n",
+                   "att",
+                   {"gatto"},
+                   0,
+                   1,
                    {{"gatto", true}}},
         CasoReport{"EmptyStringsFile", "gatto", "", "gatto", {}, 0, 0, {}},
-        CasoReport{"OutsideTextCannotAddMarkup", "<script>&",
-                   "x<script>&y\n<b>\"'\n", "&lt;script&gt;&amp;",
-                   {"x&lt;script&gt;&amp;y"}, 0, 1,
-                   {{"x&lt;script&gt;&amp;y", true},
-                    {"&lt;b&gt;&quot;&#39;", true}}},
-        CasoReport{"Latin1ByteAndNulShowAsCharacters", "caff",
-                   std::string("caff\xE8 x\0y\n", 10), "caff",
-                   {"caff\xC3\xA8"}, 0, 1,
+        CasoReport{
+            "OutsideTextCannotAddMarkup",
+            "<script>&",
+            "x<script>&y\n<b>\"'\n",
+            "&lt;script&gt;&amp;",
+            {"x&lt;script&gt;&amp;y"},
+            0,
+            1,
+            {{"x&lt;script&gt;&amp;y", true}, {"&lt;b&gt;&quot;&#39;", true}}},
+        CasoReport{"Latin1ByteAndNulShowAsCharacters",
+                   "caff",
+                   std::string("caff\xE8 x\0y\n", 10),
+                   "caff",
+                   {"caff\xC3\xA8"},
+                   0,
+                   1,
                    {{"caff\xC3\xA8 x\xEF\xBF\xBDy", true}}}),
     [](const auto& caso) { return caso.param.nome; });
 
@@ -112,8 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
 // sequence the blocks' ends fall into; a word the file no longer holds
 // is told.
 TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
-  const std::string pezzi[] = {"a", "\xF0\x9F\x98\x80\x80", "\xC3\xA8", "\xE2\x82\xAC",
-                               "\xF0\x9F\x98\x80", "\x80", "&"};
+  const std::string pezzi[] = {"a",
+                               "\xF0\x9F\x98\x80\x80",
+                               "\xC3\xA8",
+                               "\xE2\x82\xAC",
+                               "\xF0\x9F\x98\x80",
+                               "\x80",
+                               "&"};
   const std::string percorso =
       (std::filesystem::temp_directory_path() /
        ("ricerca-parola-lunga-" + std::to_string(::getpid())))

@@ -35,19 +35,19 @@ TEST_F(Ricerca, TerminalShowsBothCountsAndOpensTheReportOnYes) {
   const std::string percorso_report = cartella.percorso("indexs.html");
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.recita(
-      {poi(MENU), tasto("r"), poi(PULISCI + BANNER + PROMPT_RICERCA),
-       riga("gatto"), poi("gatto\n" + conteggi(1, 1) + VUOI_VISUALIZZARE)}));
+      {poi(kMenu), tasto("r"), poi(kPulisci + kBanner + kPromptRicerca),
+       riga("gatto"), poi("gatto\n" + conteggi(1, 1) + kVuoiVisualizzare)}));
   // The report is complete before the question.
   std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(intestazione("gatto")), std::string::npos);
   EXPECT_NE(report.find(riga_trovata("gattone")), std::string::npos);
   EXPECT_TRUE(report.ends_with("</html>")) << report;
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log"));
-  ASSERT_TRUE(sessione.recita({tasto("s"), subito(ALTRA_RICERCA)}));
+  ASSERT_TRUE(sessione.recita({tasto("s"), subito(kAltraRicerca)}));
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"), percorso_report + "\n");
   // V opens the same report again, with nothing on the screen.
-  ASSERT_TRUE(sessione.recita({tasto("n"), subito(PULISCI + MENU), tasto("v"),
-                               subito(PULISCI + MENU)}));
+  ASSERT_TRUE(sessione.recita({tasto("n"), subito(kPulisci + kMenu), tasto("v"),
+                               subito(kPulisci + kMenu)}));
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
             percorso_report + "\n" + percorso_report + "\n");
   ASSERT_TRUE(sessione.recita({tasto("e")}));
@@ -59,10 +59,10 @@ TEST_F(Ricerca, TerminalNoToTheViewStillAsksForAnotherSearch) {
   cartella.scrivi("stringhe.txt", kGatti);
   apri_finto(0);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("R"), poi(PROMPT_RICERCA),
-                               riga("gatto"), poi(VUOI_VISUALIZZARE),
-                               tasto("N"), subito(ALTRA_RICERCA), tasto("n"),
-                               subito(PULISCI + MENU), tasto("e")}));
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("R"), poi(kPromptRicerca),
+                               riga("gatto"), poi(kVuoiVisualizzare),
+                               tasto("N"), subito(kAltraRicerca), tasto("n"),
+                               subito(kPulisci + kMenu), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "opened after a no";
 }
@@ -70,21 +70,22 @@ TEST_F(Ricerca, TerminalNoToTheViewStillAsksForAnotherSearch) {
 TEST_F(Ricerca, TerminalSearchingAgainReplacesTheReport) {
   cartella.scrivi("stringhe.txt", "gatto\ncane\n");
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("r"), poi(PROMPT_RICERCA),
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca),
                                riga("gatto"),
-                               poi(conteggi(1, 0) + VUOI_VISUALIZZARE)}));
-  EXPECT_NE(cartella.leggi("indexs.html").value_or("").find(intestazione("gatto")),
-            std::string::npos);
-  ASSERT_TRUE(sessione.recita({tasto("n"), poi(ALTRA_RICERCA), tasto("s"),
-                               poi(PULISCI + BANNER + PROMPT_RICERCA),
-                               riga("can"),
-                               poi(conteggi(0, 1) + VUOI_VISUALIZZARE)}));
+                               poi(conteggi(1, 0) + kVuoiVisualizzare)}));
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione("gatto")),
+      std::string::npos);
+  ASSERT_TRUE(
+      sessione.recita({tasto("n"), poi(kAltraRicerca), tasto("s"),
+                       poi(kPulisci + kBanner + kPromptRicerca), riga("can"),
+                       poi(conteggi(0, 1) + kVuoiVisualizzare)}));
   std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(intestazione("can")), std::string::npos);
   EXPECT_NE(report.find(riga_trovata("cane")), std::string::npos);
   EXPECT_EQ(report.find(intestazione("gatto")), std::string::npos);
-  ASSERT_TRUE(sessione.recita({tasto("n"), poi(ALTRA_RICERCA), tasto("n"),
-                               poi(MENU), tasto("e")}));
+  ASSERT_TRUE(sessione.recita(
+      {tasto("n"), poi(kAltraRicerca), tasto("n"), poi(kMenu), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
@@ -92,21 +93,21 @@ TEST_F(Ricerca, TerminalSearchingAgainReplacesTheReport) {
 TEST_F(Ricerca, TerminalSearchTypedAheadAtTheMenuIsNotLost) {
   cartella.scrivi("stringhe.txt", kGatti);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({
-      poi(MENU),
-      // All of it arrives while the menu reads its key; the line shows
-      // when the line read takes it, as typed.
-      tasto("rGatto\rnn"), poi(PROMPT_RICERCA),
-      subito("Gatto\n" + conteggi(1, 1) + VUOI_VISUALIZZARE + ALTRA_RICERCA + PULISCI +
-             MENU),
-      tasto("e")}));
+  ASSERT_TRUE(
+      sessione.recita({poi(kMenu),
+                       // All of it arrives while the menu reads its key; the
+                       // line shows when the line read takes it, as typed.
+                       tasto("rGatto\rnn"), poi(kPromptRicerca),
+                       subito("Gatto\n" + conteggi(1, 1) + kVuoiVisualizzare +
+                              kAltraRicerca + kPulisci + kMenu),
+                       tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
 }
 
 TEST_F(Ricerca, PipedWholeDialogueByteForByte) {
   cartella.scrivi("stringhe.txt", kGatti);
   EsitoPipe esito = esegui("rgatto\nnne");
-  EXPECT_EQ(esito.uscita, MENU + schermo_ricerca(1, 1) + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + schermo_ricerca(1, 1) + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
 }
 
@@ -114,9 +115,9 @@ TEST_F(Ricerca, PipedFailingOpenerIsToldThenTheNextQuestion) {
   cartella.scrivi("stringhe.txt", kGatti);
   std::string registro = apri_finto(3);
   EsitoPipe esito = esegui("rgatto\nsxne");
-  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + conteggi(1, 1) +
-                              VUOI_VISUALIZZARE + APERTURA_FALLITA + PAUSA +
-                              "\n" + ALTRA_RICERCA + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + kBanner + kPromptRicerca + conteggi(1, 1) +
+                              kVuoiVisualizzare + kAperturaFallita + kPausa +
+                              "\n" + kAltraRicerca + kMenu);
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
             cartella.percorso("indexs.html") + "\n");
 }
@@ -124,9 +125,9 @@ TEST_F(Ricerca, PipedFailingOpenerIsToldThenTheNextQuestion) {
 TEST_F(Ricerca, PipedEmptySearchLinesAreAskedAgainWithATab) {
   cartella.scrivi("stringhe.txt", kGatti);
   EsitoPipe esito = esegui("r\n\r\n\ngatto\nnne");
-  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + "\t\t\t" +
-                              conteggi(1, 1) + VUOI_VISUALIZZARE +
-                              ALTRA_RICERCA + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + kBanner + kPromptRicerca + "\t\t\t" +
+                              conteggi(1, 1) + kVuoiVisualizzare +
+                              kAltraRicerca + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
 }
 
@@ -134,7 +135,7 @@ TEST_F(Ricerca, PipedMissingStringsFileLeavesAnEarlierReport) {
   cartella.scrivi("indexs.html", "vecchio");
   EsitoPipe esito = esegui("rxe");
   EXPECT_EQ(esito.uscita,
-            MENU + BANNER + STRINGHE_MANCANTI + PAUSA + "\n" + MENU);
+            kMenu + kBanner + kStringheMancanti + kPausa + "\n" + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), Nomi{"indexs.html"});
   EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
@@ -148,8 +149,10 @@ TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
   apri_finto(0);
   std::atomic<bool> tagliato = false;
   std::thread taglia([&] {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!report_in_corso(cartella) && std::chrono::steady_clock::now() < limite)
+    const auto limite =
+        std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!report_in_corso(cartella) &&
+           std::chrono::steady_clock::now() < limite)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     tagliato = truncate(cartella.percorso("stringhe.txt").c_str(), 0) == 0;
   });
@@ -157,9 +160,11 @@ TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
   EsitoPipe esito = esegui("rgatto\nne");
   taglia.join();
   ASSERT_TRUE(tagliato);
-  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
-                  errore_lettura("il file è stato accorciato durante la lettura") +
-                              ALTRA_RICERCA + MENU);
+  EXPECT_EQ(
+      esito.uscita,
+      kMenu + kBanner + kPromptRicerca +
+          errore_lettura("il file è stato accorciato durante la lettura") +
+          kAltraRicerca + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
   EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
@@ -176,13 +181,12 @@ struct CasoCambiato {
 };
 void PrintTo(const CasoCambiato& caso, std::ostream* os) { *os << caso.nome; }
 
-class RicercaFileCambiato : public ProvaACasi<CasoCambiato> {
-};
+class RicercaFileCambiato : public ProvaACasi<CasoCambiato> {};
 
 TEST_P(RicercaFileCambiato, ReportListsTheFileThatWasCounted) {
   cartella.scrivi("stringhe.txt", kGatti);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("r"), poi(PROMPT_RICERCA)}));
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
   GetParam().cambia(cartella);
   ASSERT_TRUE(sessione.recita({riga("gatto"), poi(conteggi(1, 1)), tasto("n"),
                                tasto("n"), tasto("e")}));
@@ -234,7 +238,7 @@ TEST_P(TestiCercati, PipedSearchTextIsFoldedAndCounted) {
   cartella.scrivi("stringhe.txt", "gatto\ngattone\ncane\n");
   EsitoPipe esito = esegui("r" + caso.digitato + "\nnne");
   EXPECT_EQ(esito.uscita,
-            MENU + schermo_ricerca(caso.esatte, caso.sottostringhe) + MENU);
+            kMenu + schermo_ricerca(caso.esatte, caso.sottostringhe) + kMenu);
   EXPECT_NE(cartella.leggi("indexs.html")
                 .value_or("")
                 .find(intestazione(caso.cercato)),

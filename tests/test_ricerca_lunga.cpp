@@ -80,11 +80,11 @@ class RicercaLunga : public ProvaInCartella {
 
 TEST_F(RicercaLunga, TerminalShowsProgressAndTakesItAwayBeforeTheCounts) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("r"));
   // Should the search end before the stop lands, it is simply run again.
   for (int tentativo = 0; tentativo < 3; ++tentativo) {
-    ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+    ASSERT_TRUE(sessione.attendi(kPromptRicerca));
     ASSERT_TRUE(sessione.invia_riga("zzz"));
     ASSERT_TRUE(sessione.attendi_che("the search's temporary report", [&] {
       return temporaneo_presente(cartella);
@@ -92,7 +92,7 @@ TEST_F(RicercaLunga, TerminalShowsProgressAndTakesItAwayBeforeTheCounts) {
     sessione.segnala(SIGSTOP);
     std::this_thread::sleep_for(kOltreAttesaAvanzamento);
     sessione.segnala(SIGCONT);
-    ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + VUOI_VISUALIZZARE));
+    ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + kVuoiVisualizzare));
     const std::string schermo = sessione.schermo();
     const std::size_t eco = schermo.rfind("zzz\n") + 4;
     const std::string tratto =
@@ -101,9 +101,9 @@ TEST_F(RicercaLunga, TerminalShowsProgressAndTakesItAwayBeforeTheCounts) {
     if (!tratto.empty()) {
       EXPECT_EQ(controlla_avanzamento(tratto), "") << visibile(tratto);
       ASSERT_TRUE(sessione.invia_tasto("n"));
-      ASSERT_TRUE(sessione.attendi_seguito(ALTRA_RICERCA));
+      ASSERT_TRUE(sessione.attendi_seguito(kAltraRicerca));
       ASSERT_TRUE(sessione.invia_tasto("n"));
-      ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+      ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kMenu));
       return;
     }
     ASSERT_TRUE(sessione.invia_tasto("n"));
@@ -130,8 +130,8 @@ TEST_F(RicercaLunga, PipedOutputNeverShowsIt) {
       "wait $figlio\n");
   for (int tentativo = 0; tentativo < 3; ++tentativo) {
     EsitoPipe esito = esegui("rzzz\nnne");
-    EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA + conteggi(0, 0) +
-                                VUOI_VISUALIZZARE + ALTRA_RICERCA + MENU);
+    EXPECT_EQ(esito.uscita, kMenu + kBanner + kPromptRicerca + conteggi(0, 0) +
+                                kVuoiVisualizzare + kAltraRicerca + kMenu);
     if (esito.errori == "a_meta\n") return;
   }
   FAIL() << "the search always ended before it could be stopped";
@@ -158,8 +158,8 @@ class RicercaSenzaFine : public ProvaInCartella {
   }
   // The file of a test that waits for the progress line drawn again.
   void cifra_mobile() {
-    ASSERT_NO_FATAL_FAILURE(aiuti_ricerca::stringhe_enormi(
-        cartella, aiuti_ricerca::kCifraMobile));
+    ASSERT_NO_FATAL_FAILURE(
+        aiuti_ricerca::stringhe_enormi(cartella, aiuti_ricerca::kCifraMobile));
   }
   // Waits for the progress line drawn again after byte `dopo` of what the
   // terminal received.
@@ -173,7 +173,7 @@ class RicercaSenzaFine : public ProvaInCartella {
   ::testing::AssertionResult taglia(Sessione& sessione) {
     if (truncate(cartella.percorso("stringhe.txt").c_str(), 0) != 0)
       return ::testing::AssertionFailure() << "truncate";
-    return sessione.attendi(kAccorciato + ALTRA_RICERCA);
+    return sessione.attendi(kAccorciato + kAltraRicerca);
   }
 };
 
@@ -195,7 +195,7 @@ TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   sessione.invia(kTastiDurante);
   ASSERT_TRUE(sessione.attendi_ingresso_in_coda());
   ASSERT_TRUE(taglia(sessione));
-  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kMenu));
   const std::string schermo = sessione.schermo();
   const std::string dopo_testo = schermo.substr(schermo.rfind("gatto\n"));
   EXPECT_EQ(dopo_testo.find_first_of("qw"), std::string::npos)
@@ -213,11 +213,11 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
   ASSERT_TRUE(avvia(sessione));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FERMATO)));
+  ASSERT_TRUE(sessione.attendi(std::string(kShellFermato)));
   // Stopped until the shell reads its line: nothing changes them meanwhile.
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
   ASSERT_TRUE(sessione.invia_riga(""));
-  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FG)));
+  ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
   ASSERT_TRUE(sessione.attendi_che("the quiet modes again", [&] {
     return modi_uguali(modi_quieti(sessione.modi_prima()),
                        sessione.modi_attuali());
@@ -226,7 +226,7 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
   sessione.invia(kTastiDurante);
   ASSERT_TRUE(sessione.attendi_ingresso_in_coda());
   ASSERT_TRUE(taglia(sessione));
-  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kMenu));
   const std::string dopo = sessione.ricevuto().substr(punto);
   EXPECT_EQ(dopo.find_first_of("qw"), std::string::npos) << visibile(dopo);
   ASSERT_TRUE(sessione.invia_tasto("e"));
@@ -250,8 +250,8 @@ TEST_F(RicercaSenzaFine, StopTheKernelDropsLeavesItWorkingInTheQuietModes) {
   ASSERT_TRUE(ridisegnata(sessione, punto));
   ASSERT_TRUE(
       ridisegnata(sessione, sessione.ricevuto().find("Ricerca", punto) + 1));
-  EXPECT_TRUE(modi_uguali(modi_quieti(sessione.modi_prima()),
-                          sessione.modi_attuali()));
+  EXPECT_TRUE(
+      modi_uguali(modi_quieti(sessione.modi_prima()), sessione.modi_attuali()));
   ASSERT_TRUE(taglia(sessione));
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("e"));
@@ -268,7 +268,7 @@ TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
   ASSERT_TRUE(avvia(sessione));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FG)));
+  ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
   sessione.ricevi_tutto();
   ASSERT_TRUE(ridisegnata(sessione, sessione.ricevuto().size()));
   ASSERT_TRUE(taglia(sessione));
@@ -334,8 +334,8 @@ TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
   SchermoTerminale schermo(80);
   schermo.ricevi(sessione.ricevuto());
   const std::vector<std::string> righe = schermo.righe();
-  auto prima = std::search(righe.begin(), righe.end(), shell.begin(),
-                           shell.end());
+  auto prima =
+      std::search(righe.begin(), righe.end(), shell.begin(), shell.end());
   ASSERT_NE(prima, righe.end()) << schermo.testo();
   const std::vector<std::string> dopo(prima + shell.size(), righe.end());
   EXPECT_EQ(std::count_if(dopo.begin(), dopo.end(), con_avanzamento), 0)
@@ -381,11 +381,11 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   ASSERT_TRUE(sessione.attendi("x"));
   ASSERT_TRUE(taglia(sessione));
   ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("e"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
-  EXPECT_EQ(sessione.schermo(), MENU + BANNER + PROMPT_RICERCA + "gatto\nx" +
-                                    kAccorciato + ALTRA_RICERCA + MENU);
+  EXPECT_EQ(sessione.schermo(), kMenu + kBanner + kPromptRicerca + "gatto\nx" +
+                                    kAccorciato + kAltraRicerca + kMenu);
   // Nor bracketed paste, which schermo() leaves out.
   EXPECT_EQ(sessione.ricevuto().find("\x1b[?2004"), std::string::npos)
       << visibile(sessione.ricevuto());

@@ -67,10 +67,10 @@ TEST_P(ReportNonScritto, PipedCountsThenTheCauseAndNothingChanged) {
   apri_finto(0);
   EsitoPipe esito = esegui("rgatto\nne");
   EXPECT_EQ(esito.stato, Stato::uscito(0));
-  EXPECT_EQ(esito.uscita, MENU + BANNER + PROMPT_RICERCA +
+  EXPECT_EQ(esito.uscita, kMenu + kBanner + kPromptRicerca +
                               conteggi(caso.volte, caso.volte) +
-                              report_non_scritto(caso.causa) + ALTRA_RICERCA +
-                              MENU);
+                              report_non_scritto(caso.causa) + kAltraRicerca +
+                              kMenu);
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log"));
   EXPECT_TRUE(cartella.istantanea() == prima) << "the directory changed";
 }
@@ -78,15 +78,14 @@ TEST_P(ReportNonScritto, PipedCountsThenTheCauseAndNothingChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Ricerca, ReportNonScritto,
     ::testing::Values(
-        CasoNonScritto{"DirectoryNamedLikeTheReport",
-                       [](ReportNonScritto& p) {
-                         p.stringhe();
-                         ASSERT_EQ(
-                             mkdir(p.cartella.percorso("indexs.html").c_str(),
-                                   0755),
-                             0);
-                       },
-                       "è una cartella"},
+        CasoNonScritto{
+            "DirectoryNamedLikeTheReport",
+            [](ReportNonScritto& p) {
+              p.stringhe();
+              ASSERT_EQ(mkdir(p.cartella.percorso("indexs.html").c_str(), 0755),
+                        0);
+            },
+            "è una cartella"},
         CasoNonScritto{"ReadOnlyDirectory",
                        [](ReportNonScritto& p) {
                          p.stringhe();
@@ -146,14 +145,15 @@ TEST_P(ReportLink, PipedSearchReplacesTheLinkNotItsTarget) {
                     cartella.percorso("indexs.html").c_str()),
             0);
   EsitoPipe esito = esegui("rgatto\nnne");
-  EXPECT_EQ(esito.uscita, MENU + schermo_ricerca(1, 1) + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + schermo_ricerca(1, 1) + kMenu);
   if (caso.bersaglio_esiste)
     EXPECT_EQ(attrezzi.leggi("bersaglio"), "originale");
   else
     EXPECT_FALSE(attrezzi.esiste("bersaglio"));
   EXPECT_FALSE(std::filesystem::is_symlink(cartella.percorso("indexs.html")));
-  EXPECT_NE(cartella.leggi("indexs.html").value_or("").find(intestazione("gatto")),
-            std::string::npos);
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione("gatto")),
+      std::string::npos);
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
 
@@ -170,7 +170,9 @@ struct CasoInterruzione {
   std::string tasto;  // typed; empty: `segnale` is sent instead
   int segnale;
 };
-void PrintTo(const CasoInterruzione& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const CasoInterruzione& caso, std::ostream* os) {
+  *os << caso.nome;
+}
 
 class RicercaInterrotta : public ProvaACasi<CasoInterruzione> {};
 
@@ -181,9 +183,9 @@ TEST_P(RicercaInterrotta, TerminalLeavesNoTemporaryFileAndTheEarlierReport) {
   ASSERT_NO_FATAL_FAILURE(stringhe_enormi(cartella));
 
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("r"));
-  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
   ASSERT_TRUE(sessione.invia_riga("gatto"));
   ASSERT_TRUE(sessione.attendi_che("a temporary report beside indexs.html",
                                    [&] { return report_in_corso(cartella); }));

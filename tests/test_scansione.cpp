@@ -40,8 +40,8 @@ Risultato scansiona_a_caso(const std::string& testo,
       },
       variante);
   for (std::size_t i = 0; i < contenuto.size();) {
-    std::size_t blocco = std::min<std::size_t>(1 + caso() % massimo,
-                                               contenuto.size() - i);
+    std::size_t blocco =
+        std::min<std::size_t>(1 + caso() % massimo, contenuto.size() - i);
     s.blocco(contenuto.data() + i, blocco);
     i += blocco;
   }
@@ -74,21 +74,30 @@ const Caso kCasi[] = {
     {"ultima parola trovata senza a capo", "cat", "x\nscat", {0, 1, {"scat"}}},
     {"CR LF", "cat", "cat\r\nconcat\r\n", {1, 1, {"concat"}}},
     {"CR solitario", "cat", "cat\rx\ncat\r", {0, 2, {"cat\rx", "cat\r"}}},
-    {"testo con CR finale non passa il CR LF", "cat\r", "cat\r\nxcat\r\n",
+    {"testo con CR finale non passa il CR LF",
+     "cat\r",
+     "cat\r\nxcat\r\n",
      {0, 0, {}}},
     {"tab nella parola", "cat", "cat\tdog\n", {0, 1, {"cat\tdog"}}},
     {"testo con spazio", "a b", "a b\na b c\n", {0, 0, {}}},
-    {"per parola letta", "cat", "cats\ncats\ncat\ncat\n",
+    {"per parola letta",
+     "cat",
+     "cats\ncats\ncat\ncat\n",
      {2, 2, {"cats", "cats"}}},
     {"file vuoto", "cat", "", {0, 0, {}}},
     {"solo separatori", "cat", " \n \r\n", {0, 0, {}}},
-    {"NUL nella parola", "cat", std::string("ca\0t cat\0\n", 10),
+    {"NUL nella parola",
+     "cat",
+     std::string("ca\0t cat\0\n", 10),
      {0, 1, {std::string("cat\0", 4)}}},
-    {"parola lunga", "z",
+    {"parola lunga",
+     "z",
      std::string(100000, 'a') + "z\n",
      {0, 1, {std::string(100000, 'a') + "z"}}},
-    {"40 byte cercati interi", std::string(40, 'q'),
-     std::string(40, 'q') + "\n", {1, 0, {}}},
+    {"40 byte cercati interi",
+     std::string(40, 'q'),
+     std::string(40, 'q') + "\n",
+     {1, 0, {}}},
 };
 
 void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
@@ -106,14 +115,15 @@ TEST_P(TabellaScansione, CountsAndHitsWhateverTheBlockSize) {
   EXPECT_EQ(modello(caso.testo, caso.contenuto), caso.atteso) << "modello";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casi, TabellaScansione, ::testing::ValuesIn(kCasi),
-    [](const ::testing::TestParamInfo<Caso>& caso) {
-      std::string nome;
-      for (char c : std::string(caso.param.nome))
-        nome += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return nome;
-    });
+INSTANTIATE_TEST_SUITE_P(Casi, TabellaScansione, ::testing::ValuesIn(kCasi),
+                         [](const ::testing::TestParamInfo<Caso>& caso) {
+                           std::string nome;
+                           for (char c : std::string(caso.param.nome))
+                             nome += std::isalnum(static_cast<unsigned char>(c))
+                                         ? c
+                                         : '_';
+                           return nome;
+                         });
 
 TEST(RicercaSottostringa, FindsTheTextAnywhere) {
   EXPECT_TRUE(ricerca_sottostringa("cat", "concat"));
@@ -138,8 +148,8 @@ TEST(ScansioneDifferenziale, MatchesTheNaiveModel) {
       testo += alfabeto[caso() % 4 + (caso() % 8 == 0 ? 3 : 0)];
     std::size_t blocco = 1 + caso() % 16;
     ASSERT_EQ(scansiona(testo, contenuto, blocco), modello(testo, contenuto))
-        << "testo \"" << testo << "\" contenuto \"" << contenuto
-        << "\" blocco " << blocco;
+        << "testo \"" << testo << "\" contenuto \"" << contenuto << "\" blocco "
+        << blocco;
   }
 }
 
@@ -148,8 +158,8 @@ TEST(ScansioneDifferenziale, MatchesTheNaiveModel) {
 // sizes: both variants of the scan against the naive model.
 TEST(ScansioneDifferenziale, FastScanMatchesTheNaiveModelOnLongFiles) {
   std::mt19937 caso(777);
-  const std::string pezzi[] = {"a", "b", "c", "ab", "aab", "abc", " ", "\n",
-                               "\n", "\r\n", "\r", "cab", "bca"};
+  const std::string pezzi[] = {"a",  "b",  "c",    "ab", "aab", "abc", " ",
+                               "\n", "\n", "\r\n", "\r", "cab", "bca"};
   for (int prova = 0; prova < 600; ++prova) {
     std::string contenuto;
     std::size_t quanti = caso() % 1500;
@@ -193,14 +203,17 @@ TEST(ScansioneDifferenziale, WordsTooLongToHoldMatchTheModel) {
         case 0: break;  // without the text
         case 1: p.replace(0, testo.size(), testo); break;
         case 2: p.replace(p.size() - testo.size(), testo.size(), testo); break;
-        case 3: p.replace(caso() % (p.size() - testo.size()), testo.size(), testo); break;
+        case 3:
+          p.replace(caso() % (p.size() - testo.size()), testo.size(), testo);
+          break;
         case 4:  // the text, then a CR that may be the line end's
           p.replace(p.size() - testo.size() - 1, testo.size(), testo);
           p.back() = '\r';
           break;
       }
       contenuto += p;
-      if (parola + 1 < parole || caso() % 2) contenuto += separatori[caso() % 5];
+      if (parola + 1 < parole || caso() % 2)
+        contenuto += separatori[caso() % 5];
     }
     const Risultato atteso = modello(testo, contenuto);
     for (Variante variante : {Variante::vettoriale, Variante::semplice}) {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <thread>
 
-#include "destinazione_memoria.h"
 #include "buffer_report.h"
+#include "destinazione_memoria.h"
 #include "staffetta.h"
 
 namespace {

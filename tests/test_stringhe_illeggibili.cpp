@@ -52,12 +52,8 @@ void prepara(const CartellaTemporanea& c, const std::string& nome, Tipo tipo) {
       c.scrivi(nome, "gatto\n");
       ASSERT_EQ(chmod(percorso.c_str(), 0), 0);
       break;
-    case Tipo::cartella:
-      ASSERT_EQ(mkdir(percorso.c_str(), 0755), 0);
-      break;
-    case Tipo::fifo:
-      ASSERT_EQ(mkfifo(percorso.c_str(), 0666), 0);
-      break;
+    case Tipo::cartella: ASSERT_EQ(mkdir(percorso.c_str(), 0755), 0); break;
+    case Tipo::fifo: ASSERT_EQ(mkfifo(percorso.c_str(), 0666), 0); break;
     case Tipo::dispositivo:  // endless: reading it would never stop
       ASSERT_EQ(symlink("/dev/zero", percorso.c_str()), 0);
       break;
@@ -83,7 +79,9 @@ struct CasoIlleggibile {
   char comando;
   Tipo tipo;
 };
-void PrintTo(const CasoIlleggibile& caso, std::ostream* os) { *os << caso.nome; }
+void PrintTo(const CasoIlleggibile& caso, std::ostream* os) {
+  *os << caso.nome;
+}
 
 class StringheIlleggibili : public ProvaACasi<CasoIlleggibile> {};
 
@@ -94,8 +92,8 @@ TEST_P(StringheIlleggibili, PipedMessagePauseAndBackToTheMenu) {
   if (caso.tipo == Tipo::senza_permessi) avvio.senza_privilegi = true;
   avvio.limite = std::chrono::seconds(5);
   EsitoPipe esito = esegui(std::string(1, caso.comando) + "xe");
-  EXPECT_EQ(esito.uscita, MENU + BANNER + illeggibile(causa(caso.tipo)) +
-                              PAUSA + "\n" + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + kBanner + illeggibile(causa(caso.tipo)) +
+                              kPausa + "\n" + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), std::vector<std::string>{"stringhe.txt"});
   if (caso.tipo == Tipo::senza_permessi) {
@@ -132,9 +130,9 @@ TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
   apri_finto(0);
   avvio.limite = std::chrono::seconds(5);
   EsitoPipe esito = esegui("vxe");
-  EXPECT_EQ(esito.uscita,
-            MENU + BANNER + report_illeggibile(causa(GetParam())) + PAUSA +
-                "\n" + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + kBanner +
+                              report_illeggibile(causa(GetParam())) + kPausa +
+                              "\n" + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), std::vector<std::string>{"indexs.html"});
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the opener was called";
@@ -143,6 +141,8 @@ TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
 INSTANTIATE_TEST_SUITE_P(Tipi, ReportSpeciale,
                          ::testing::Values(Tipo::senza_permessi, Tipo::cartella,
                                            Tipo::fifo, Tipo::dispositivo),
-                         [](const auto& caso) { return descrizione(caso.param).nome; });
+                         [](const auto& caso) {
+                           return descrizione(caso.param).nome;
+                         });
 
 }  // namespace

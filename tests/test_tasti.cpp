@@ -39,25 +39,25 @@ class UnTasto : public ProvaACasi<CasoTasto> {};
 TEST_P(UnTasto, IsOneKeyAtTheMenuAtAQuestionAndAtThePause) {
   const std::string& tasto = GetParam().byte;
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(PULISCI + MENU));
+  ASSERT_TRUE(sessione.attendi(kPulisci + kMenu));
   // At the menu: not a command, so the menu once more.
   ASSERT_TRUE(sessione.invia_tasto(tasto));
-  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + MENU));
+  ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kMenu));
   ASSERT_TRUE(sessione.invia_tasto("i"));
-  ASSERT_TRUE(sessione.attendi_seguito(PULISCI + BANNER + DIALOGO_CREAZIONE));
+  ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kBanner + kDialogoCreazione));
   // At a question: ignored, neither "s" nor "n".
   ASSERT_TRUE(sessione.invia_tasto(tasto));
   if (tasto == "\x1b") std::this_thread::sleep_for(kOltreAttesaEsc);
   ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi_seguito(NON_CREATO + PAUSA));
+  ASSERT_TRUE(sessione.attendi_seguito(kNonCreato + kPausa));
   // At the pause: taken whole, so that nothing of it reaches the menu.
   ASSERT_TRUE(sessione.invia_tasto(tasto));
-  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + MENU));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + kPulisci + kMenu));
   ASSERT_TRUE(sessione.invia_tasto("e"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
-  EXPECT_EQ(sessione.schermo(),
-            ripetuto(PULISCI + MENU, 2) + PULISCI + BANNER + DIALOGO_CREAZIONE +
-                NON_CREATO + PAUSA + "\n" + PULISCI + MENU);
+  EXPECT_EQ(sessione.schermo(), ripetuto(kPulisci + kMenu, 2) + kPulisci +
+                                    kBanner + kDialogoCreazione + kNonCreato +
+                                    kPausa + "\n" + kPulisci + kMenu);
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
 
@@ -65,13 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
     Terminale, UnTasto,
     ::testing::Values(
         CasoTasto{"F3", "\x1bOR"}, CasoTasto{"F4", "\x1bOS"},
-        CasoTasto{"ShiftF4OldXterm", "\x1bO2S"},
-        CasoTasto{"Keypad5", "\x1b[E"}, CasoTasto{"Up", "\x1b[A"},
-        CasoTasto{"F5", "\x1b[15~"}, CasoTasto{"CtrlRight", "\x1b[1;5C"},
-        CasoTasto{"Delete", "\x1b[3~"}, CasoTasto{"LinuxConsoleF1", "\x1b[[A"},
-        CasoTasto{"AltE", "\x1b" "e"}, CasoTasto{"AltS", "\x1bs"},
-        CasoTasto{"AltUp", "\x1b\x1b[A"}, CasoTasto{"LoneEsc", "\x1b"},
-        CasoTasto{"AccentedLetter", "\xc3\xa8"},
+        CasoTasto{"ShiftF4OldXterm", "\x1bO2S"}, CasoTasto{"Keypad5", "\x1b[E"},
+        CasoTasto{"Up", "\x1b[A"}, CasoTasto{"F5", "\x1b[15~"},
+        CasoTasto{"CtrlRight", "\x1b[1;5C"}, CasoTasto{"Delete", "\x1b[3~"},
+        CasoTasto{"LinuxConsoleF1", "\x1b[[A"},
+        CasoTasto{"AltE",
+                  "\x1b"
+                  "e"},
+        CasoTasto{"AltS", "\x1bs"}, CasoTasto{"AltUp", "\x1b\x1b[A"},
+        CasoTasto{"LoneEsc", "\x1b"}, CasoTasto{"AccentedLetter", "\xc3\xa8"},
         CasoTasto{"EuroSign", "\xe2\x82\xac"}),
     [](const auto& caso) { return caso.param.nome; });
 
@@ -79,15 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
 // left for the line.
 TEST_F(UnTasto, KeyAtThePauseLeavesNothingToTheNextLine) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("i"));
-  ASSERT_TRUE(sessione.attendi(DIALOGO_CREAZIONE));
+  ASSERT_TRUE(sessione.attendi(kDialogoCreazione));
   ASSERT_TRUE(sessione.invia_tasto("s"));
-  ASSERT_TRUE(sessione.attendi(CREATO + PAUSA));
+  ASSERT_TRUE(sessione.attendi(kCreato + kPausa));
   ASSERT_TRUE(sessione.invia_tasto("\x1b[A"));
-  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + passo_inserimento(0)));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + kPulisci + passo_inserimento(0)));
   ASSERT_TRUE(sessione.invia_riga("ciao"));
-  ASSERT_TRUE(sessione.attendi_seguito("ciao\n" + ALTRA_STRINGA));
+  ASSERT_TRUE(sessione.attendi_seguito("ciao\n" + kAltraStringa));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao\n");
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("e"));
@@ -140,11 +142,11 @@ TEST_P(EditorRiga, TheLineShownIsTheLineStored) {
   const CasoEditor& caso = GetParam();
   cartella.scrivi("stringhe.txt", "");
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("i"));
-  ASSERT_TRUE(sessione.attendi(PROMPT_STRINGA));
+  ASSERT_TRUE(sessione.attendi(kPromptStringa));
   ASSERT_TRUE(sessione.invia_riga(caso.digitato));
-  ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
+  ASSERT_TRUE(sessione.attendi(kAltraStringa));
   SchermoTerminale schermo(80);
   schermo.ricevi(sessione.ricevuto());
   EXPECT_TRUE(vista_giusta(righe_digitate(schermo), caso.mostrato))
@@ -176,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "perche"},
         CasoEditor{"BackspaceInTheMiddle",
                    "gattto" + kSinistra + kSinistra + kIndietro, "gatto"},
-        CasoEditor{"DeleteTakesAWholeCharacter",
-                   "€uro" + kInizio + kCanc + "E", "Euro"},
+        CasoEditor{"DeleteTakesAWholeCharacter", "€uro" + kInizio + kCanc + "E",
+                   "Euro"},
         CasoEditor{"DeleteAtTheEndDoesNothing", "cane" + kCanc, "cane"},
         CasoEditor{"CtrlUTakesWhatIsBeforeTheCursor",
-                   "xyzgatto" + kSinistra + kSinistra + kSinistra +
-                       kSinistra + kSinistra + kCtrlU,
+                   "xyzgatto" + kSinistra + kSinistra + kSinistra + kSinistra +
+                       kSinistra + kCtrlU,
                    "gatto"},
         CasoEditor{"LeftAtTheStartStays", "a" + kSinistra + kSinistra + "b",
                    "ba"},
@@ -202,7 +204,7 @@ class Editor : public ProvaInCartella {};
 TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   cartella.scrivi("stringhe.txt", "");
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("i"));
   // Each line typed, and what the string prompt then shows.
   const std::vector<std::pair<std::string, std::string>> righe = {
@@ -212,24 +214,24 @@ TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
       {kSu + kSu + kSu + kSu, "Primo"}};
   for (const auto& [digitata, mostrata] : righe) {
     SCOPED_TRACE(mostrata);
-    ASSERT_TRUE(sessione.attendi(PROMPT_STRINGA));
+    ASSERT_TRUE(sessione.attendi(kPromptStringa));
     ASSERT_TRUE(sessione.invia_riga(digitata));
-    ASSERT_TRUE(sessione.attendi(ALTRA_STRINGA));
+    ASSERT_TRUE(sessione.attendi(kAltraStringa));
     SchermoTerminale schermo(80);
     schermo.ricevi(sessione.ricevuto());
     EXPECT_EQ(righe_digitate(schermo), "        " + mostrata);
-    ASSERT_TRUE(sessione.invia_tasto(&digitata == &righe.back().first ? "n"
-                                                                      : "s"));
+    ASSERT_TRUE(
+        sessione.invia_tasto(&digitata == &righe.back().first ? "n" : "s"));
   }
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "primo\nprima\nterzo\nprimo\n");
   // The search text has the same history.
   ASSERT_TRUE(sessione.invia_tasto("r"));
-  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
   ASSERT_TRUE(sessione.invia_riga(kSu + kSu + kIndietro));
-  ASSERT_TRUE(sessione.attendi(conteggi(0, 1) + VUOI_VISUALIZZARE));
-  EXPECT_NE(cartella.leggi("indexs.html").value_or("").find(
-                intestazione("terz")),
-            std::string::npos);
+  ASSERT_TRUE(sessione.attendi(conteggi(0, 1) + kVuoiVisualizzare));
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione("terz")),
+      std::string::npos);
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("e"));
@@ -240,11 +242,11 @@ TEST_F(Editor, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
   cartella.scrivi("stringhe.txt", kGatti);
   const std::string testo(6000, 'g');
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("r"));
-  ASSERT_TRUE(sessione.attendi(PROMPT_RICERCA));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
   ASSERT_TRUE(sessione.invia_riga(testo));
-  ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + VUOI_VISUALIZZARE));
+  ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + kVuoiVisualizzare));
   const std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(intestazione(testo)), std::string::npos);
   ASSERT_TRUE(sessione.invia_tasto("n"));

@@ -40,9 +40,7 @@ struct CasoRiaggancio {
   // line end or Ctrl-D would be needed to finish it.
   bool terminale_muto = false;
 };
-void PrintTo(const CasoRiaggancio& caso, std::ostream* os) {
-  *os << caso.nome;
-}
+void PrintTo(const CasoRiaggancio& caso, std::ostream* os) { *os << caso.nome; }
 
 class Riaggancio : public ProvaACasi<CasoRiaggancio> {};
 
@@ -59,7 +57,7 @@ TEST_P(Riaggancio, DropsTheUnfinishedLine) {
   if (caso.terminale_muto) avvio.ambiente.emplace_back("TERM", "dumb");
   Sessione sessione(avvio);
   ASSERT_TRUE(
-      sessione.recita({poi(MENU), tasto(caso.comando), poi(caso.prompt)}));
+      sessione.recita({poi(kMenu), tasto(caso.comando), poi(caso.prompt)}));
   ASSERT_TRUE(sessione.attendi_lettura(true));
   sessione.invia(caso.terminale_muto ? "mezza riga\x04" : "mezza riga");
   ASSERT_TRUE(sessione.attendi("mezza riga"));
@@ -82,17 +80,17 @@ TEST_P(Riaggancio, DropsTheUnfinishedLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminale, Riaggancio,
-    ::testing::Values(
-        CasoRiaggancio{"AtTheStringPrompt", "i", PROMPT_STRINGA, false,
-                       Stato::ucciso(SIGHUP)},
-        CasoRiaggancio{"AtTheStringPromptUnderNohup", "i", PROMPT_STRINGA,
-                       true, Stato::uscito(0)},
-        CasoRiaggancio{"AtTheSearchPrompt", "r", PROMPT_RICERCA, false,
-                       Stato::ucciso(SIGHUP)},
-        CasoRiaggancio{"AtTheSearchPromptUnderNohup", "r", PROMPT_RICERCA,
-                       true, Stato::uscito(0)},
-        CasoRiaggancio{"InTheTerminalsLineModeAfterOneCtrlD", "i",
-                       PROMPT_STRINGA, true, Stato::uscito(0), true}),
+    ::testing::Values(CasoRiaggancio{"AtTheStringPrompt", "i", kPromptStringa,
+                                     false, Stato::ucciso(SIGHUP)},
+                      CasoRiaggancio{"AtTheStringPromptUnderNohup", "i",
+                                     kPromptStringa, true, Stato::uscito(0)},
+                      CasoRiaggancio{"AtTheSearchPrompt", "r", kPromptRicerca,
+                                     false, Stato::ucciso(SIGHUP)},
+                      CasoRiaggancio{"AtTheSearchPromptUnderNohup", "r",
+                                     kPromptRicerca, true, Stato::uscito(0)},
+                      CasoRiaggancio{"InTheTerminalsLineModeAfterOneCtrlD", "i",
+                                     kPromptStringa, true, Stato::uscito(0),
+                                     true}),
     [](const auto& caso) { return caso.param.nome; });
 
 // --- Ctrl-Z and fg at a shell ---
@@ -100,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct CasoRipresa {
   std::string nome;
   std::optional<std::string> stringhe;  // the strings file, if any
-  std::vector<Passo> fin_qui;  // up to the read that Ctrl-Z interrupts
-  std::string digitato;        // typed at a line before Ctrl-Z
+  std::vector<Passo> fin_qui;           // up to the read that Ctrl-Z interrupts
+  std::string digitato;                 // typed at a line before Ctrl-Z
   // The last row before Ctrl-Z, after its tab, as written, and the
   // cursor's place in it.
   std::string riga;
@@ -139,7 +137,7 @@ TEST_P(Ripresa, FgDrawsTheLastRowAgainAndTheNextKeyActsThere) {
   }
   ASSERT_TRUE(sessione.attendi_quiete());
   sessione.invia("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FG)));
+  ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
   ASSERT_TRUE(sessione.attendi(caso.riga));
   ASSERT_TRUE(sessione.attendi_quiete());
   SchermoTerminale schermo(80);
@@ -169,7 +167,7 @@ TEST_P(Ripresa, FgDrawsTheLastRowAgainAndTheNextKeyActsThere) {
   EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
 }
 
-const std::vector<Passo> kDallaPausa = {tasto("x"), poi(MENU), tasto("e")};
+const std::vector<Passo> kDallaPausa = {tasto("x"), poi(kMenu), tasto("e")};
 std::vector<Passo> poi_dalla_pausa(const std::string& schermo) {
   std::vector<Passo> passi = {subito(schermo)};
   passi.insert(passi.end(), kDallaPausa.begin(), kDallaPausa.end());
@@ -178,21 +176,40 @@ std::vector<Passo> poi_dalla_pausa(const std::string& schermo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminale, Ripresa,
-    ::testing::Values(
-        CasoRipresa{"AtTheMenu", std::nullopt, {poi(MENU)}, "",
-                    "Digita la scelta : ", 19, "v", std::nullopt, 0,
-                    poi_dalla_pausa(PULISCI + BANNER + NESSUNA_RICERCA +
-                                    PAUSA)},
-        CasoRipresa{"AtAQuestion", std::nullopt,
-                    {poi(MENU), tasto("i"), poi(DIALOGO_CREAZIONE)}, "",
-                    "vuoi crearlo ora (s/n) ? ", 25, "n", std::nullopt, 0,
-                    poi_dalla_pausa(NON_CREATO + PAUSA)},
-        CasoRipresa{"InALine", "",
-                    {poi(MENU), tasto("i"), poi(PROMPT_STRINGA)},
-                    "gatto\x1b[D\x1b[D", "gatto", 3, "X", "gatXto", 4,
-                    {riga(""), poi(ALTRA_STRINGA), tasto("n"), poi(MENU),
-                     tasto("e")},
-                    "gatxto\n"}),
+    ::testing::Values(CasoRipresa{"AtTheMenu",
+                                  std::nullopt,
+                                  {poi(kMenu)},
+                                  "",
+                                  "Digita la scelta : ",
+                                  19,
+                                  "v",
+                                  std::nullopt,
+                                  0,
+                                  poi_dalla_pausa(kPulisci + kBanner +
+                                                  kNessunaRicerca + kPausa)},
+                      CasoRipresa{
+                          "AtAQuestion",
+                          std::nullopt,
+                          {poi(kMenu), tasto("i"), poi(kDialogoCreazione)},
+                          "",
+                          "vuoi crearlo ora (s/n) ? ",
+                          25,
+                          "n",
+                          std::nullopt,
+                          0,
+                          poi_dalla_pausa(kNonCreato + kPausa)},
+                      CasoRipresa{"InALine",
+                                  "",
+                                  {poi(kMenu), tasto("i"), poi(kPromptStringa)},
+                                  "gatto\x1b[D\x1b[D",
+                                  "gatto",
+                                  3,
+                                  "X",
+                                  "gatXto",
+                                  4,
+                                  {riga(""), poi(kAltraStringa), tasto("n"),
+                                   poi(kMenu), tasto("e")},
+                                  "gatxto\n"}),
     [](const auto& caso) { return caso.param.nome; });
 
 // --- Signals that end a search ---
@@ -225,12 +242,12 @@ TEST_P(SegnaleInRicerca, TakesTheProgressLineAwayAndLeavesTheModes) {
       << schermo.testo();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminale, SegnaleInRicerca,
-    ::testing::Values(CasoSegnale{"CtrlC", "\x03", SIGINT},
-                      CasoSegnale{"CtrlBackslash", "\x1c", SIGQUIT},
-                      CasoSegnale{"Sighup", "", SIGHUP}),
-    [](const auto& caso) { return caso.param.nome; });
+INSTANTIATE_TEST_SUITE_P(Terminale, SegnaleInRicerca,
+                         ::testing::Values(CasoSegnale{"CtrlC", "\x03", SIGINT},
+                                           CasoSegnale{"CtrlBackslash", "\x1c",
+                                                       SIGQUIT},
+                                           CasoSegnale{"Sighup", "", SIGHUP}),
+                         [](const auto& caso) { return caso.param.nome; });
 
 // A hangup during a search under nohup: the progress line can no longer be
 // written. The program stops there, with the report not published, rather
@@ -271,11 +288,11 @@ class Ridimensionamento : public ProvaInCartella {};
 TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
   cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
   avvio.colonne = 100;
-  const std::string digitato = std::string(92, 'a') + std::string(100, 'b') +
-                               std::string(50, 'c');
+  const std::string digitato =
+      std::string(92, 'a') + std::string(100, 'b') + std::string(50, 'c');
   const std::string linea = digitato.substr(0, digitato.size() - 1);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("r"), poi(PROMPT_RICERCA)}));
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
   ASSERT_TRUE(sessione.attendi_lettura(true));
   sessione.invia(digitato);
   ASSERT_TRUE(sessione.attendi_quiete());
@@ -312,9 +329,9 @@ TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
       "        Inserisci la stringa o la sottostringa da cercare e premi "
       "invio : ",
       60);
-  EXPECT_NE(std::search(righe.begin(), righe.end(), prompt.begin(),
-                        prompt.end()),
-            righe.end())
+  EXPECT_NE(
+      std::search(righe.begin(), righe.end(), prompt.begin(), prompt.end()),
+      righe.end())
       << schermo.testo();
   EXPECT_EQ(std::count_if(righe.begin(), righe.end(),
                           [](const std::string& riga) {
@@ -323,9 +340,10 @@ TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
             1)
       << schermo.testo();
   sessione.invia("\r");
-  ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + VUOI_VISUALIZZARE));
-  EXPECT_NE(cartella.leggi("indexs.html").value_or("").find(
-                aiuti_ricerca::intestazione(linea)),
+  ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + kVuoiVisualizzare));
+  EXPECT_NE(cartella.leggi("indexs.html")
+                .value_or("")
+                .find(aiuti_ricerca::intestazione(linea)),
             std::string::npos);
   ASSERT_TRUE(sessione.recita({tasto("n"), tasto("n"), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));

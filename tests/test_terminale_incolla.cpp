@@ -65,19 +65,24 @@ TEST_P(IncollaAcceso, IsTurnedOffOnEveryWayOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminale, IncollaAcceso,
-    ::testing::Values(
-        CasoUscita{"EAtTheMenu", std::nullopt, {poi(MENU), tasto("e")},
-                   Stato::uscito(0)},
-        CasoUscita{"CtrlCAtTheMenu", std::nullopt,
-                   {poi(MENU), tasto("\x03")}, Stato::ucciso(SIGINT)},
-        CasoUscita{"CtrlCInALine", "",
-                   {poi(MENU), tasto("i"), poi(PROMPT_STRINGA),
-                    tasto("mezza"), tasto("\x03")},
-                   Stato::ucciso(SIGINT)},
-        CasoUscita{"EndOfInputAtTheSearchPrompt", "gatto\n",
-                   {poi(MENU), tasto("r"), poi(PROMPT_RICERCA),
-                    tasto("\x04")},
-                   Stato::uscito(0)}),
+    ::testing::Values(CasoUscita{"EAtTheMenu",
+                                 std::nullopt,
+                                 {poi(kMenu), tasto("e")},
+                                 Stato::uscito(0)},
+                      CasoUscita{"CtrlCAtTheMenu",
+                                 std::nullopt,
+                                 {poi(kMenu), tasto("\x03")},
+                                 Stato::ucciso(SIGINT)},
+                      CasoUscita{"CtrlCInALine",
+                                 "",
+                                 {poi(kMenu), tasto("i"), poi(kPromptStringa),
+                                  tasto("mezza"), tasto("\x03")},
+                                 Stato::ucciso(SIGINT)},
+                      CasoUscita{"EndOfInputAtTheSearchPrompt",
+                                 "gatto\n",
+                                 {poi(kMenu), tasto("r"), poi(kPromptRicerca),
+                                  tasto("\x04")},
+                                 Stato::uscito(0)}),
     [](const auto& caso) { return caso.param.nome; });
 
 class Incolla : public ProvaInCartella {};
@@ -85,13 +90,13 @@ class Incolla : public ProvaInCartella {};
 TEST_F(Incolla, CtrlZTurnsItOffUntilFg) {
   avvia_con_controllo_dei_job(true);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("\x1a"));  // Ctrl-Z
-  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FERMATO)));
+  ASSERT_TRUE(sessione.attendi(std::string(kShellFermato)));
   // Stopped until the shell reads its line.
   EXPECT_EQ(incolla_acceso_spento(sessione.ricevuto()), "hl");
   ASSERT_TRUE(sessione.invia_riga(""));
-  ASSERT_TRUE(sessione.attendi(std::string(SHELL_FG)));
+  ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
   ASSERT_TRUE(sessione.attendi_che("bracketed paste on again", [&] {
     return incolla_acceso_spento(sessione.ricevuto()) == "hlh";
   }));
@@ -121,7 +126,7 @@ TEST_P(RigaDigitata, IsTheLineTheProgramGets) {
   cartella.scrivi("stringhe.txt", "");
   if (caso.term) avvio.ambiente.emplace_back("TERM", *caso.term);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(MENU), tasto("i"), poi(PROMPT_STRINGA)}));
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("i"), poi(kPromptStringa)}));
   ASSERT_TRUE(sessione.attendi_lettura(true));
   for (std::size_t i = 0; i < caso.pezzi.size(); ++i) {
     if (i > 0) std::this_thread::sleep_for(kByteLenti);
@@ -129,8 +134,8 @@ TEST_P(RigaDigitata, IsTheLineTheProgramGets) {
   }
   sessione.invia("\r");
   const bool memorizzata = caso.linea.size() <= 40;
-  ASSERT_TRUE(sessione.attendi(memorizzata ? ALTRA_STRINGA
-                                           : TROPPO_LUNGA + ALTRA_STRINGA));
+  ASSERT_TRUE(sessione.attendi(memorizzata ? kAltraStringa
+                                           : kTroppoLunga + kAltraStringa));
   EXPECT_EQ(cartella.leggi("stringhe.txt"),
             memorizzata ? caso.linea + "\n" : "");
   if (!caso.term) {  // in the terminal's own line mode it echoes the bytes
@@ -139,25 +144,29 @@ TEST_P(RigaDigitata, IsTheLineTheProgramGets) {
     EXPECT_EQ(aiuti_ricerca::righe_digitate(schermo), "        " + caso.linea)
         << schermo.testo();
   }
-  ASSERT_TRUE(sessione.recita({tasto("n"), poi(MENU), tasto("e")}));
+  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Terminale, RigaDigitata,
     ::testing::Values(
-        CasoRiga{"CursorKeyInTwoParts", std::nullopt, {"ab\x1b", "[Dc"},
-                 "acb"},
-        CasoRiga{"DumbTerminalLineKeepsOnlyItsText", "dumb",
-                 {"\x1b[Dc\x1b[A"}, "c"},
-        CasoRiga{"ShortPaste", std::nullopt,
-                 {incollato("gatti\te cani\n")}, "gatti e cani"},
-        CasoRiga{"PasteOfLinesIsOneLine", std::nullopt,
+        CasoRiga{"CursorKeyInTwoParts", std::nullopt, {"ab\x1b", "[Dc"}, "acb"},
+        CasoRiga{
+            "DumbTerminalLineKeepsOnlyItsText", "dumb", {"\x1b[Dc\x1b[A"}, "c"},
+        CasoRiga{"ShortPaste",
+                 std::nullopt,
+                 {incollato("gatti\te cani\n")},
+                 "gatti e cani"},
+        CasoRiga{"PasteOfLinesIsOneLine",
+                 std::nullopt,
                  {incollato("prima riga\nseconda riga\ngatti e cani\n"
                             "ultima\n")},
                  "prima riga seconda riga gatti e cani ultima"},
-        CasoRiga{"PasteLeavesOutControlCharacters", std::nullopt,
-                 {incollato("gat\x07to\x15ne")}, "gattone"}),
+        CasoRiga{"PasteLeavesOutControlCharacters",
+                 std::nullopt,
+                 {incollato("gat\x07to\x15ne")},
+                 "gattone"}),
     [](const auto& caso) { return caso.param.nome; });
 
 // --- What is no key at the menu and at a question ---
@@ -169,9 +178,7 @@ struct CasoNonTasto {
   std::string tasto;           // the next key
   std::string schermo;         // what that key shows, right after
 };
-void PrintTo(const CasoNonTasto& caso, std::ostream* os) {
-  *os << caso.nome;
-}
+void PrintTo(const CasoNonTasto& caso, std::ostream* os) { *os << caso.nome; }
 
 class NonTasto : public ProvaACasi<CasoNonTasto> {};
 
@@ -185,28 +192,28 @@ TEST_P(NonTasto, ChangesNothingAndTheNextKeyActs) {
   ASSERT_TRUE(sessione.invia_tasto(caso.tasto));
   // Nothing came between: the screen did not change.
   ASSERT_TRUE(sessione.attendi_seguito(caso.schermo));
-  ASSERT_TRUE(sessione.recita({tasto("x"), subito("\n" + PULISCI + MENU),
-                               tasto("e")}));
+  ASSERT_TRUE(sessione.recita(
+      {tasto("x"), subito("\n" + kPulisci + kMenu), tasto("e")}));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
 
-const std::vector<Passo> kAlMenu = {poi(PULISCI + MENU)};
-const std::vector<Passo> kAllaDomanda = {poi(MENU), tasto("i"),
-                                         poi(DIALOGO_CREAZIONE)};
-const std::string kNessunaRicerca = PULISCI + BANNER + NESSUNA_RICERCA + PAUSA;
+const std::vector<Passo> kAlMenu = {poi(kPulisci + kMenu)};
+const std::vector<Passo> kAllaDomanda = {poi(kMenu), tasto("i"),
+                                         poi(kDialogoCreazione)};
+const std::string kNessunaRicerca =
+    kPulisci + kBanner + kNessunaRicerca + kPausa;
 
 INSTANTIATE_TEST_SUITE_P(
     Terminale, NonTasto,
-    ::testing::Values(
-        CasoNonTasto{"PasteAtTheMenu", kAlMenu, incollato("e"), "v",
-                     kNessunaRicerca},
-        CasoNonTasto{"X10MouseReportAtTheMenu", kAlMenu, "\x1b[M e!", "v",
-                     kNessunaRicerca},
-        CasoNonTasto{"PasteAtAQuestion", kAllaDomanda, incollato("s\n"), "n",
-                     NON_CREATO + PAUSA},
-        CasoNonTasto{"X10MouseReportAtAQuestion", kAllaDomanda, "\x1b[M s!",
-                     "n", NON_CREATO + PAUSA}),
+    ::testing::Values(CasoNonTasto{"PasteAtTheMenu", kAlMenu, incollato("e"),
+                                   "v", kNessunaRicerca},
+                      CasoNonTasto{"X10MouseReportAtTheMenu", kAlMenu,
+                                   "\x1b[M e!", "v", kNessunaRicerca},
+                      CasoNonTasto{"PasteAtAQuestion", kAllaDomanda,
+                                   incollato("s\n"), "n", kNonCreato + kPausa},
+                      CasoNonTasto{"X10MouseReportAtAQuestion", kAllaDomanda,
+                                   "\x1b[M s!", "n", kNonCreato + kPausa}),
     [](const auto& caso) { return caso.param.nome; });
 
 // Lines pasted at the menu by mistake, meant for a shell: none of their
@@ -222,7 +229,7 @@ TEST_F(Incolla, PastedShellLinesNeverReachTheMenuNorTheShellAfter) {
       "PATH=/usr/bin:/bin\n"
       "while read -r riga; do eval \"$riga\"; done\n");
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(PULISCI + MENU));
+  ASSERT_TRUE(sessione.attendi(kPulisci + kMenu));
   ASSERT_TRUE(sessione.attendi_lettura(false));
   sessione.invia("\x1b[200~uno\nnome\n");
   ASSERT_TRUE(sessione.attendi_che("the paste's first part read", [&] {

@@ -45,22 +45,14 @@ TEST_P(ModiTerminale, ModesAfterTheEndEqualThoseBefore) {
   const CasoModi& caso = GetParam();
   if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
   Sessione sessione(avvio, modi_di_un_utente);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   for (const Passo& passo : caso.passi) {
     SCOPED_TRACE(visibile(passo.testo));
     switch (passo.tipo) {
-      case Passo::attendi:
-        ASSERT_TRUE(sessione.attendi(passo.testo));
-        break;
-      case Passo::tasto:
-        ASSERT_TRUE(sessione.invia_tasto(passo.testo));
-        break;
-      case Passo::riga:
-        ASSERT_TRUE(sessione.invia_riga(passo.testo));
-        break;
-      case Passo::invia:
-        sessione.invia(passo.testo);
-        break;
+      case Passo::attendi: ASSERT_TRUE(sessione.attendi(passo.testo)); break;
+      case Passo::tasto: ASSERT_TRUE(sessione.invia_tasto(passo.testo)); break;
+      case Passo::riga: ASSERT_TRUE(sessione.invia_riga(passo.testo)); break;
+      case Passo::invia: sessione.invia(passo.testo); break;
       case Passo::segnale:
         ASSERT_TRUE(sessione.attendi_lettura(passo.testo == "riga"));
         sessione.segnala(passo.numero);
@@ -78,61 +70,67 @@ const Stato kInterrotto = Stato::ucciso(SIGINT);
 INSTANTIATE_TEST_SUITE_P(
     Fini, ModiTerminale,
     ::testing::Values(
-        CasoModi{"EAtTheMenu", std::nullopt, {tasto("e")}, kUscito,
-                 std::nullopt},
+        CasoModi{
+            "EAtTheMenu", std::nullopt, {tasto("e")}, kUscito, std::nullopt},
         CasoModi{"EndOfInputAtTheStringPrompt",
                  "",
-                 {tasto("i"), attendi(PROMPT_STRINGA), invia("\x04")},
+                 {tasto("i"), attendi(kPromptStringa), invia("\x04")},
                  kUscito,
                  ""},
         // The first Ctrl-D hands over the line typed so far, the second
         // ends the input: the line is stored, then the program ends.
         CasoModi{"EndOfInputAfterAPartialString",
                  "",
-                 {tasto("i"), attendi(PROMPT_STRINGA), invia("Abc\x04\x04"),
-                  attendi(ALTRA_STRINGA)},
+                 {tasto("i"), attendi(kPromptStringa), invia("Abc\x04\x04"),
+                  attendi(kAltraStringa)},
                  kUscito,
                  "abc\n"},
         CasoModi{"EndOfInputAtTheSearchPrompt",
                  "gatto\n",
-                 {tasto("r"), attendi(PROMPT_RICERCA), invia("\x04")},
+                 {tasto("r"), attendi(kPromptRicerca), invia("\x04")},
                  kUscito,
                  "gatto\n"},
-        CasoModi{"CtrlCAtTheMenu", std::nullopt, {tasto("\x03")}, kInterrotto,
+        CasoModi{"CtrlCAtTheMenu",
+                 std::nullopt,
+                 {tasto("\x03")},
+                 kInterrotto,
                  std::nullopt},
         CasoModi{"CtrlCAtAQuestion",
                  std::nullopt,
-                 {tasto("i"), attendi(DIALOGO_CREAZIONE), tasto("\x03")},
+                 {tasto("i"), attendi(kDialogoCreazione), tasto("\x03")},
                  kInterrotto,
                  std::nullopt},
         CasoModi{"CtrlCAtThePause",
                  std::nullopt,
-                 {tasto("v"), attendi(PAUSA), tasto("\x03")},
+                 {tasto("v"), attendi(kPausa), tasto("\x03")},
                  kInterrotto,
                  std::nullopt},
         CasoModi{"CtrlCWhileTypingAString",
                  "a\n",
-                 {tasto("i"), attendi(PROMPT_STRINGA), invia("mezza riga"),
+                 {tasto("i"), attendi(kPromptStringa), invia("mezza riga"),
                   attendi("mezza riga"), invia("\x03")},
                  kInterrotto,
                  "a\n"},
         CasoModi{"CtrlCWhileTypingASearch",
                  "gatto\n",
-                 {tasto("r"), attendi(PROMPT_RICERCA), invia("gat"),
+                 {tasto("r"), attendi(kPromptRicerca), invia("gat"),
                   attendi("gat"), invia("\x03")},
                  kInterrotto,
                  "gatto\n"},
-        CasoModi{"SigtermAtTheMenu", std::nullopt, {segnale(SIGTERM, true)},
-                 Stato::ucciso(SIGTERM), std::nullopt},
-        CasoModi{"SighupAtAQuestion",
+        CasoModi{"SigtermAtTheMenu",
                  std::nullopt,
-                 {tasto("i"), attendi(DIALOGO_CREAZIONE),
-                  segnale(SIGHUP, true)},
-                 Stato::ucciso(SIGHUP),
+                 {segnale(SIGTERM, true)},
+                 Stato::ucciso(SIGTERM),
                  std::nullopt},
+        CasoModi{
+            "SighupAtAQuestion",
+            std::nullopt,
+            {tasto("i"), attendi(kDialogoCreazione), segnale(SIGHUP, true)},
+            Stato::ucciso(SIGHUP),
+            std::nullopt},
         CasoModi{"SigtermAtAStringPrompt",
                  "",
-                 {tasto("i"), attendi(PROMPT_STRINGA), segnale(SIGTERM, false)},
+                 {tasto("i"), attendi(kPromptStringa), segnale(SIGTERM, false)},
                  Stato::ucciso(SIGTERM),
                  ""}),
     [](const auto& caso) { return caso.param.nome; });

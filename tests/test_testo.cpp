@@ -23,14 +23,14 @@ TEST(ContaCaratteri, CountsCodePointsAndStrayBytes) {
   const CasoCaratteri casi[] = {
       {"", 0},
       {"gatto", 5},
-      {"pi\xC3\xB9", 3},             // più in UTF-8
-      {"pi\xF9", 3},                 // più in Latin-1: the stray byte counts one
-      {"\xE2\x82\xAC", 1},           // €
-      {"\xF0\x9F\x98\x80", 1},       // an emoji, 4 bytes
-      {"\xE2\x82", 2},               // a cut sequence: two stray bytes
-      {"\xC0\xAF", 2},               // overlong "/"
-      {"\xED\xA0\x80", 3},           // a surrogate is not valid UTF-8
-      {"\xF4\x90\x80\x80", 4},       // beyond U+10FFFF
+      {"pi\xC3\xB9", 3},        // più in UTF-8
+      {"pi\xF9", 3},            // più in Latin-1: the stray byte counts one
+      {"\xE2\x82\xAC", 1},      // €
+      {"\xF0\x9F\x98\x80", 1},  // an emoji, 4 bytes
+      {"\xE2\x82", 2},          // a cut sequence: two stray bytes
+      {"\xC0\xAF", 2},          // overlong "/"
+      {"\xED\xA0\x80", 3},      // a surrogate is not valid UTF-8
+      {"\xF4\x90\x80\x80", 4},  // beyond U+10FFFF
   };
   for (const auto& caso : casi)
     EXPECT_EQ(conta_caratteri(caso.testo), caso.caratteri) << caso.testo;
@@ -46,15 +46,15 @@ struct CasoPassi {
 
 TEST(PassoUtf8, StepsOverOneCharacterOrOneStrayByte) {
   const CasoPassi casi[] = {
-      {"pi\xC3\xB9", {1, 1, 2}, {2, 1, 1}},               // più
-      {"\xE2\x82\xAC\xF0\x9F\x98\x80", {3, 4}, {4, 3}},   // €, an emoji
-      {"caff\xE8", {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}},     // Latin-1
-      {"\xE2\x82", {1, 1}, {1, 1}},                       // cut short
-      {"\xC0\xAF", {1, 1}, {1, 1}},                       // overlong "/"
-      {"\xED\xA0\x80", {1, 1, 1}, {1, 1, 1}},             // a surrogate
-      {"\xF4\x90\x80\x80", {1, 1, 1, 1}, {1, 1, 1, 1}},   // past U+10FFFF
-      {"\xE8\xC3\xA8", {1, 2}, {2, 1}},                   // a stray byte before
-      {"\xC3\xA8\xA8", {2, 1}, {1, 2}},                   // and after
+      {"pi\xC3\xB9", {1, 1, 2}, {2, 1, 1}},              // più
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80", {3, 4}, {4, 3}},  // €, an emoji
+      {"caff\xE8", {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}},    // Latin-1
+      {"\xE2\x82", {1, 1}, {1, 1}},                      // cut short
+      {"\xC0\xAF", {1, 1}, {1, 1}},                      // overlong "/"
+      {"\xED\xA0\x80", {1, 1, 1}, {1, 1, 1}},            // a surrogate
+      {"\xF4\x90\x80\x80", {1, 1, 1, 1}, {1, 1, 1, 1}},  // past U+10FFFF
+      {"\xE8\xC3\xA8", {1, 2}, {2, 1}},                  // a stray byte before
+      {"\xC3\xA8\xA8", {2, 1}, {1, 2}},                  // and after
   };
   for (const auto& caso : casi) {
     std::vector<std::size_t> avanti, indietro;

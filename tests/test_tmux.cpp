@@ -32,7 +32,7 @@ const auto kNome = [](const auto& caso) { return caso.param.nome; };
 
 // The rows of R above the line typed: the banner and the prompt.
 Righe sopra_la_riga(int colonne) {
-  Righe righe = righe_di(BANNER + PROMPT_RICERCA, colonne);
+  Righe righe = righe_di(kBanner + kPromptRicerca, colonne);
   righe.pop_back();  // the tab's row, the line's own
   return righe;
 }
@@ -50,8 +50,8 @@ bool senza_bash() { return trova_programma("bash").empty(); }
 struct CasoIgnorato {
   std::string nome;
   std::optional<std::string> stringhe;
-  Righe prima;           // keys up to the question
-  std::string domanda;   // the screen up to it, from its clearing
+  Righe prima;          // keys up to the question
+  std::string domanda;  // the screen up to it, from its clearing
   std::string incollato;
   std::string risposta;  // the key then typed
   std::string dopo;      // the screen it shows
@@ -75,30 +75,44 @@ TEST_P(IncollaIgnorato, NothingOfItAnswers) {
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the viewer was started";
 }
 
-const std::string kCreazione = BANNER + DIALOGO_CREAZIONE;
-const std::string kRicercaFatta = BANNER + PROMPT_RICERCA + "gatto\n" +
-                                  conteggi(1, 1) + VUOI_VISUALIZZARE;
+const std::string kCreazione = kBanner + kDialogoCreazione;
+const std::string kRicercaFatta =
+    kBanner + kPromptRicerca + "gatto\n" + conteggi(1, 1) + kVuoiVisualizzare;
 
 INSTANTIATE_TEST_SUITE_P(
     Tmux, IncollaIgnorato,
-    ::testing::Values(
-        CasoIgnorato{"AtTheMenu", std::nullopt, {}, MENU, "is\nrgatto\n",
-                     "i", kCreazione, {}},
-        CasoIgnorato{"AtTheQuestionToCreateTheFile", std::nullopt, {"i"},
-                     kCreazione, "s\n", "n", kCreazione + NON_CREATO + PAUSA,
-                     {}},
-        CasoIgnorato{"AtTheQuestionToViewTheReport", kGatti,
-                     {"r", "gatto", "Enter"}, kRicercaFatta, "s\ns", "n",
-                     kRicercaFatta + ALTRA_RICERCA,
-                     {"indexs.html", "stringhe.txt"}}),
+    ::testing::Values(CasoIgnorato{"AtTheMenu",
+                                   std::nullopt,
+                                   {},
+                                   kMenu,
+                                   "is\nrgatto\n",
+                                   "i",
+                                   kCreazione,
+                                   {}},
+                      CasoIgnorato{"AtTheQuestionToCreateTheFile",
+                                   std::nullopt,
+                                   {"i"},
+                                   kCreazione,
+                                   "s\n",
+                                   "n",
+                                   kCreazione + kNonCreato + kPausa,
+                                   {}},
+                      CasoIgnorato{"AtTheQuestionToViewTheReport",
+                                   kGatti,
+                                   {"r", "gatto", "Enter"},
+                                   kRicercaFatta,
+                                   "s\ns",
+                                   "n",
+                                   kRicercaFatta + kAltraRicerca,
+                                   {"indexs.html", "stringhe.txt"}}),
     kNome);
 
 // --- A paste at a line: one line, shown, ended by the user's Enter ---
 
 struct CasoIncollaRiga {
   std::string nome;
-  std::string comando;   // "r" or "i"
-  Righe prima;           // keys before the paste
+  std::string comando;  // "r" or "i"
+  Righe prima;          // keys before the paste
   std::string incollato;
   bool a_capo_lf;        // its line feeds sent as they are
   std::string mostrato;  // the line then shown, and taken
@@ -112,7 +126,7 @@ TEST_P(IncollaInRiga, GoesIntoTheLineAsOneLine) {
   cartella.scrivi("stringhe.txt", ricerca ? kGatti : "");
   ASSERT_TRUE(avvia(80));
   const std::string sopra =
-      ricerca ? BANNER + PROMPT_RICERCA : passo_inserimento(0);
+      ricerca ? kBanner + kPromptRicerca : passo_inserimento(0);
   ASSERT_TRUE(tmux->tasto(nome_programma(), caso.comando));
   ASSERT_TRUE(tmux->attendi_fine(schermata(sopra)));
   ASSERT_TRUE(tasti(caso.prima));
@@ -121,33 +135,47 @@ TEST_P(IncollaInRiga, GoesIntoTheLineAsOneLine) {
   ASSERT_TRUE(tmux->attendi_fine(schermata(sopra + caso.mostrato)));
   tmux->premi("Enter");
   if (ricerca) {
-    ASSERT_TRUE(tmux->attendi_fine(righe_dopo(VUOI_VISUALIZZARE, 80)));
+    ASSERT_TRUE(tmux->attendi_fine(righe_dopo(kVuoiVisualizzare, 80)));
     EXPECT_NE(cartella.leggi("indexs.html")
                   .value_or("")
                   .find(intestazione(minuscole(caso.mostrato))),
               std::string::npos);
   } else {
-    ASSERT_TRUE(tmux->attendi_fine(righe_dopo(ALTRA_STRINGA, 80)));
-    EXPECT_EQ(cartella.leggi("stringhe.txt"),
-              minuscole(caso.mostrato) + "\n");
+    ASSERT_TRUE(tmux->attendi_fine(righe_dopo(kAltraStringa, 80)));
+    EXPECT_EQ(cartella.leggi("stringhe.txt"), minuscole(caso.mostrato) + "\n");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tmux, IncollaInRiga,
     ::testing::Values(
-        CasoIncollaRiga{"LineEndsAndTabsBecomeSpaces", "r", {},
-                        "gatto\tnero\nsul tetto\n", false,
+        CasoIncollaRiga{"LineEndsAndTabsBecomeSpaces",
+                        "r",
+                        {},
+                        "gatto\tnero\nsul tetto\n",
+                        false,
                         "gatto nero sul tetto"},
-        CasoIncollaRiga{"CrLfLineEnds", "r", {}, "uno\r\ndue\r\n", true,
-                        "uno due"},
+        CasoIncollaRiga{
+            "CrLfLineEnds", "r", {}, "uno\r\ndue\r\n", true, "uno due"},
         // Ctrl-A, Ctrl-U, Backspace, Ctrl-D: none of them acts as a key.
-        CasoIncollaRiga{"ControlCharactersLeftOut", "r", {},
-                        "ga\x01t\x15t\x7fo\x04\x07", false, "gatto"},
-        CasoIncollaRiga{"IntoTheMiddleOfTheLine", "r",
-                        {"gatto", "Left", "Left"}, "XY\n", false, "gatXYto"},
-        CasoIncollaRiga{"AStringWithAccents", "i", {}, "Perché\tè così\n",
-                        false, "Perché è così"}),
+        CasoIncollaRiga{"ControlCharactersLeftOut",
+                        "r",
+                        {},
+                        "ga\x01t\x15t\x7fo\x04\x07",
+                        false,
+                        "gatto"},
+        CasoIncollaRiga{"IntoTheMiddleOfTheLine",
+                        "r",
+                        {"gatto", "Left", "Left"},
+                        "XY\n",
+                        false,
+                        "gatXYto"},
+        CasoIncollaRiga{"AStringWithAccents",
+                        "i",
+                        {},
+                        "Perché\tè così\n",
+                        false,
+                        "Perché è così"}),
     kNome);
 
 // --- The line at R, on one row, through resizes ---
@@ -187,7 +215,7 @@ TEST_P(RigaInTmux, OneRowAtEveryWidthAndTheLineTakenIsTheLineTyped) {
         Tmux::Verifica([&] { return riga_sotto(*tmux, sopra, linea); })));
   }
   tmux->premi("Enter");
-  ASSERT_TRUE(tmux->attendi_fine(righe_dopo(VUOI_VISUALIZZARE, 80)));
+  ASSERT_TRUE(tmux->attendi_fine(righe_dopo(kVuoiVisualizzare, 80)));
   EXPECT_NE(cartella.leggi("indexs.html")
                 .value_or("")
                 .find(intestazione(minuscole(linea.testo()))),
@@ -215,22 +243,52 @@ std::string ideogrammi(int quanti) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tmux, RigaInTmux,
-    ::testing::Values(
-        CasoRiga{"ShortLineResized", 80,
-                 {{"Gatto"}, {"Left", 2}, larghezza(30), {"X"},
-                  larghezza(100), {"Y"}}},
-        CasoRiga{"LongLineThroughResizes", 80,
-                 {{parole(40)}, larghezza(50), {"XYZ"}, larghezza(100),
-                  {"Home"}, {"A"}, larghezza(30), {"End"}, {"Left", 5},
-                  {"B"}, larghezza(120), {"BSpace", 2}, larghezza(45)}},
-        CasoRiga{"EditedInTheMiddleNarrowThenWide", 40,
-                 {{parole(15)}, {"Left", 20}, larghezza(120), {"Q"},
-                  larghezza(35), {"Left", 30}, {"W"}, larghezza(70)}},
-        CasoRiga{"WideCharactersLeftAndRight", 80,
-                 {{"日本語"}, {"Left"}, {"Right"}, {"ZZ"}}},
-        CasoRiga{"WideCharactersScrolled", 30,
-                 {{ideogrammi(32)}, {"Left", 12}, larghezza(55), {"ZZ"},
-                  larghezza(31), {"Home"}, {"Right", 3}, {"Q"}}}),
+    ::testing::Values(CasoRiga{"ShortLineResized",
+                               80,
+                               {{"Gatto"},
+                                {"Left", 2},
+                                larghezza(30),
+                                {"X"},
+                                larghezza(100),
+                                {"Y"}}},
+                      CasoRiga{"LongLineThroughResizes",
+                               80,
+                               {{parole(40)},
+                                larghezza(50),
+                                {"XYZ"},
+                                larghezza(100),
+                                {"Home"},
+                                {"A"},
+                                larghezza(30),
+                                {"End"},
+                                {"Left", 5},
+                                {"B"},
+                                larghezza(120),
+                                {"BSpace", 2},
+                                larghezza(45)}},
+                      CasoRiga{"EditedInTheMiddleNarrowThenWide",
+                               40,
+                               {{parole(15)},
+                                {"Left", 20},
+                                larghezza(120),
+                                {"Q"},
+                                larghezza(35),
+                                {"Left", 30},
+                                {"W"},
+                                larghezza(70)}},
+                      CasoRiga{"WideCharactersLeftAndRight",
+                               80,
+                               {{"日本語"}, {"Left"}, {"Right"}, {"ZZ"}}},
+                      CasoRiga{"WideCharactersScrolled",
+                               30,
+                               {{ideogrammi(32)},
+                                {"Left", 12},
+                                larghezza(55),
+                                {"ZZ"},
+                                larghezza(31),
+                                {"Home"},
+                                {"Right", 3},
+                                {"Q"}}}),
     kNome);
 
 // --- A storm of resizes during a long search ---
@@ -276,11 +334,11 @@ TEST_P(Tempesta, LeavesNoTraceOfTheProgressLineAndErasesNothingAbove) {
   ASSERT_TRUE(in_corso("the search still under way after the storm"));
   ASSERT_EQ(truncate(cartella.percorso("stringhe.txt").c_str(), 0), 0);
   // The rows written before the storm, and those after it at its width.
-  Righe attese = schermata(BANNER + PROMPT_RICERCA + "gatto\n");
-  const Righe dopo = righe_di(
-      errore_lettura("il file è stato accorciato durante la lettura") +
-          ALTRA_RICERCA,
-      caso.ultima);
+  Righe attese = schermata(kBanner + kPromptRicerca + "gatto\n");
+  const Righe dopo =
+      righe_di(errore_lettura("il file è stato accorciato durante la lettura") +
+                   kAltraRicerca,
+               caso.ultima);
   attese.back() += dopo.front();
   attese.insert(attese.end(), dopo.begin() + 1, dopo.end());
   ASSERT_TRUE(tmux->attendi_fine(attese));
@@ -340,8 +398,8 @@ TEST_P(FgInBash, TheLastRowIsDrawnAgainAndTheNextKeyLandsOnIt) {
   tmux->scrivi("fg");
   tmux->premi("Enter");
   const Righe shell = {"$ fg", programma_ricerca()};
-  ASSERT_TRUE(tmux->attendi_che("the row drawn again after fg",
-                                ultima_riga(shell)));
+  ASSERT_TRUE(
+      tmux->attendi_che("the row drawn again after fg", ultima_riga(shell)));
   ASSERT_TRUE(tasti(caso.dopo));
   Righe attese = caso.schermo_nuovo ? Righe{} : shell;
   for (const std::string& riga : schermata(caso.seguito))
@@ -351,15 +409,31 @@ TEST_P(FgInBash, TheLastRowIsDrawnAgainAndTheNextKeyLandsOnIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tmux, FgInBash,
-    ::testing::Values(
-        CasoFg{"AtTheMenu", kGatti, {}, "\tDigita la scelta : ", 27, {"r"},
-               BANNER + PROMPT_RICERCA, true},
-        CasoFg{"AtAQuestion", std::nullopt, {"i"},
-               "\tvuoi crearlo ora (s/n) ? ", 33, {"n"},
-               "\tvuoi crearlo ora (s/n) ? " + NON_CREATO + PAUSA, false},
-        CasoFg{"InTheLine", kGatti, {"r", "gtto", "Left", "Left", "Left"},
-               "\tgtto", 9, {"a", "Enter"},
-               "\tgatto\n" + conteggi(1, 1) + VUOI_VISUALIZZARE, false}),
+    ::testing::Values(CasoFg{"AtTheMenu",
+                             kGatti,
+                             {},
+                             "\tDigita la scelta : ",
+                             27,
+                             {"r"},
+                             kBanner + kPromptRicerca,
+                             true},
+                      CasoFg{
+                          "AtAQuestion",
+                          std::nullopt,
+                          {"i"},
+                          "\tvuoi crearlo ora (s/n) ? ",
+                          33,
+                          {"n"},
+                          "\tvuoi crearlo ora (s/n) ? " + kNonCreato + kPausa,
+                          false},
+                      CasoFg{"InTheLine",
+                             kGatti,
+                             {"r", "gtto", "Left", "Left", "Left"},
+                             "\tgtto",
+                             9,
+                             {"a", "Enter"},
+                             "\tgatto\n" + conteggi(1, 1) + kVuoiVisualizzare,
+                             false}),
     kNome);
 
 // --- Bracketed paste off whenever the shell has the terminal ---

@@ -56,8 +56,7 @@ TEST_P(UscitaNonScrivibile, StopsTellsWhyAndLeavesTheFilesAsTheyWere) {
             (std::vector<std::string>{"indexs.html", "stringhe.txt"}));
   if (caso.limite_fino_al_testo) {
     // Everything up to the failed write, and nothing after it.
-    EXPECT_EQ(attrezzi.leggi("uscita"),
-              atteso.substr(0, *avvio.massimo_file));
+    EXPECT_EQ(attrezzi.leggi("uscita"), atteso.substr(0, *avvio.massimo_file));
   }
 }
 

@@ -18,11 +18,11 @@ class Visualizza : public ProvaInCartella {};
 TEST_F(Visualizza, TerminalWithoutAReportSaysSoAndWaitsForAKey) {
   std::string registro = apri_finto(0);
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(MENU));
+  ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("V"));
-  ASSERT_TRUE(sessione.attendi(PULISCI + BANNER + NESSUNA_RICERCA + PAUSA));
+  ASSERT_TRUE(sessione.attendi(kPulisci + kBanner + kNessunaRicerca + kPausa));
   ASSERT_TRUE(sessione.invia_tasto("x"));
-  ASSERT_TRUE(sessione.attendi_seguito("\n" + PULISCI + MENU));
+  ASSERT_TRUE(sessione.attendi_seguito("\n" + kPulisci + kMenu));
   ASSERT_TRUE(sessione.invia_tasto("e"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the opener was called";
@@ -47,7 +47,7 @@ TEST_P(Aperture, PipedReportOfAnEarlierRunIsHandedToTheOpener) {
   if (caso.stato_apri) registro = apri_finto(*caso.stato_apri);
   // A pause reads one more key.
   EsitoPipe esito = esegui(caso.schermo.empty() ? "ve" : "vxe");
-  EXPECT_EQ(esito.uscita, MENU + caso.schermo + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + caso.schermo + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   if (registro) {
     EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
@@ -65,18 +65,18 @@ TEST_F(Visualizza, PipedPathWithSpacesAndQuotesReachesTheOpenerWhole) {
   cartella.scrivi(sottocartella + "/indexs.html", "<html></html>");
   apri_finto(0);
   EsitoPipe esito = esegui("ve");
-  EXPECT_EQ(esito.uscita, MENU + MENU);
+  EXPECT_EQ(esito.uscita, kMenu + kMenu);
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
             cartella.percorso(sottocartella) + "/indexs.html\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Visualizza, Aperture,
-    ::testing::Values(
-        CasoApertura{"OpenerSucceeds", 0, ""},
-        CasoApertura{"OpenerFails", 1, APERTURA_FALLITA + PAUSA + "\n"},
-        CasoApertura{"NoOpenerInstalled", std::nullopt,
-                     APERTURA_FALLITA + PAUSA + "\n"}),
+    ::testing::Values(CasoApertura{"OpenerSucceeds", 0, ""},
+                      CasoApertura{"OpenerFails", 1,
+                                   kAperturaFallita + kPausa + "\n"},
+                      CasoApertura{"NoOpenerInstalled", std::nullopt,
+                                   kAperturaFallita + kPausa + "\n"}),
     [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace

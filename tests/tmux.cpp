@@ -32,8 +32,10 @@ constexpr auto kPausa = 20ms;  // between two looks at the pane
 // The bytes of the UTF-8 character that starts at `testo[i]`.
 std::size_t lunghezza_carattere(std::string_view testo, std::size_t i) {
   const auto primo = static_cast<unsigned char>(testo[i]);
-  const std::size_t n =
-      primo >= 0xF0 ? 4 : primo >= 0xE0 ? 3 : primo >= 0xC0 ? 2 : 1;
+  const std::size_t n = primo >= 0xF0   ? 4
+                        : primo >= 0xE0 ? 3
+                        : primo >= 0xC0 ? 2
+                                        : 1;
   return std::min(n, testo.size() - i);
 }
 
@@ -77,10 +79,9 @@ const std::string& programma_tmux() {
 }
 
 Righe comando_con_ambiente(const Avvio& avvio, const Righe& programma) {
-  std::map<std::string, std::string> variabili = {
-      {"PATH", "/usr/bin:/bin"},
-      {"HOME", avvio.cartella},
-      {"TERM", "xterm-256color"}};
+  std::map<std::string, std::string> variabili = {{"PATH", "/usr/bin:/bin"},
+                                                  {"HOME", avvio.cartella},
+                                                  {"TERM", "xterm-256color"}};
   for (const auto& [nome, valore] : avvio.ambiente) variabili[nome] = valore;
   for (const auto& tolta : avvio.tolte) variabili.erase(tolta);
   Righe comando = {trova_programma("env"), "-i"};
@@ -136,8 +137,9 @@ Tmux::Tmux(const Righe& comando, const std::string& cartella, int colonne,
     : socket_(cartella_.percorso("server")) {
   // One list of commands: the server runs it whole before it looks at its
   // children, so the options hold before the pane's command can end.
-  Righe argomenti = {"new-session", "-d", "-x", std::to_string(colonne),
-                     "-y", std::to_string(righe), "-c", cartella};
+  Righe argomenti = {
+      "new-session",         "-d", "-x",    std::to_string(colonne), "-y",
+      std::to_string(righe), "-c", cartella};
   argomenti.insert(argomenti.end(), comando.begin(), comando.end());
   for (auto [opzione, valore] : {std::pair{"remain-on-exit", "on"},
                                  {"window-size", "manual"},
@@ -182,8 +184,8 @@ std::string Tmux::comanda(Righe argomenti) {
   posix_spawn_file_actions_addopen(&azioni, 2, errori.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid;
-  errno = posix_spawn(&pid, argv[0], &azioni, nullptr, argv.data(),
-                      envp.data());
+  errno =
+      posix_spawn(&pid, argv[0], &azioni, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&azioni);
   if (errno != 0) guasto("posix_spawn " + argomenti[0]);
   Figlio figlio(pid);
@@ -281,7 +283,8 @@ t::AssertionResult Tmux::attendi_che(std::string_view cosa,
       return t::AssertionFailure()
              << "waited in vain for " << cosa << " (" << limite_.count()
              << " ms)" << (esito.message()[0] ? ": " : "") << esito.message()
-             << "\n" << descrizione();
+             << "\n"
+             << descrizione();
     std::this_thread::sleep_for(kPausa);
   }
 }
@@ -315,8 +318,7 @@ t::AssertionResult Tmux::attendi_lettura(std::string_view nome) {
                      }));
 }
 
-t::AssertionResult Tmux::tasto(std::string_view nome,
-                               std::string_view testo) {
+t::AssertionResult Tmux::tasto(std::string_view nome, std::string_view testo) {
   auto pronto = attendi_lettura(nome);
   if (pronto) premi(testo);
   return pronto;
@@ -324,10 +326,11 @@ t::AssertionResult Tmux::tasto(std::string_view nome,
 
 std::string Tmux::descrizione() {
   std::ostringstream testo;
-  testo << formato("the pane (#{pane_width} columns, cursor at column "
-                   "#{cursor_x} of row #{cursor_y}, #{pane_current_command} "
-                   "in the foreground#{?pane_dead, ended: status "
-                   "#{pane_dead_status} signal #{pane_dead_signal},}):");
+  testo << formato(
+      "the pane (#{pane_width} columns, cursor at column "
+      "#{cursor_x} of row #{cursor_y}, #{pane_current_command} "
+      "in the foreground#{?pane_dead, ended: status "
+      "#{pane_dead_status} signal #{pane_dead_signal},}):");
   Righe righe = this->righe();
   while (!righe.empty() && righe.back().empty()) righe.pop_back();
   for (std::size_t i = 0; i < righe.size(); ++i)
@@ -366,8 +369,8 @@ t::AssertionResult riga_sotto(Tmux& tmux, const Righe& sopra,
                               const LineaDigitata& linea) {
   Righe scritte = tmux.righe_scritte();
   while (!scritte.empty() && scritte.back().empty()) scritte.pop_back();
-  if (scritte.empty() || !finisce_con({scritte.begin(), scritte.end() - 1},
-                                      sopra))
+  if (scritte.empty() ||
+      !finisce_con({scritte.begin(), scritte.end() - 1}, sopra))
     return t::AssertionFailure() << "not the prompt's rows right above";
   const std::string riga = scritte.back();
   const Cursore cursore = tmux.cursore();
@@ -377,19 +380,19 @@ t::AssertionResult riga_sotto(Tmux& tmux, const Righe& sopra,
       righe[static_cast<std::size_t>(cursore.riga)] != riga)
     return t::AssertionFailure() << "the line not all on the cursor's row";
   if (!riga.starts_with("        ") || larghezza > colonne)
-    return t::AssertionFailure() << "not a tab and the line in " << colonne
-                                 << " columns";
+    return t::AssertionFailure()
+           << "not a tab and the line in " << colonne << " columns";
   const std::string mostrato = riga.substr(8), testo = linea.testo();
   const std::size_t dove = testo.find(mostrato),
                     al_cursore = linea.testo(linea.cursore).size();
   if (dove == std::string::npos || al_cursore < dove ||
       al_cursore > dove + mostrato.size())
-    return t::AssertionFailure() << "not the part of \"" << testo
-                                 << "\" about the cursor";
+    return t::AssertionFailure()
+           << "not the part of \"" << testo << "\" about the cursor";
   const int colonna = 8 + colonne_di(testo.substr(dove, al_cursore - dove));
   if (cursore.colonna != colonna)
-    return t::AssertionFailure() << "the cursor at column "
-                                 << cursore.colonna << ", not " << colonna;
+    return t::AssertionFailure()
+           << "the cursor at column " << cursore.colonna << ", not " << colonna;
   // A wide character may not fit in the last column, nor the cursor after
   // a character there.
   if (dove + mostrato.size() < testo.size() && larghezza < colonne - 2)

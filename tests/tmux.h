@@ -165,9 +165,9 @@ class ProvaTmux : public ProvaInCartella {
   // The program alone in the pane, up to the menu.
   ::testing::AssertionResult avvia(int colonne, int righe = 30) {
     larghezza_ = colonne;
-    tmux = std::make_unique<Tmux>(
-        comando_con_ambiente(avvio, {avvio.programma}), cartella.percorso(),
-        colonne, righe);
+    tmux =
+        std::make_unique<Tmux>(comando_con_ambiente(avvio, {avvio.programma}),
+                               cartella.percorso(), colonne, righe);
     return al_menu();
   }
   // bash with job control in the pane, the program started from it. Its
@@ -179,8 +179,8 @@ class ProvaTmux : public ProvaInCartella {
     shell.ambiente.emplace_back("PS1", "$ ");
     shell.ambiente.emplace_back("INPUTRC", attrezzi.percorso("inputrc"));
     tmux = std::make_unique<Tmux>(
-        comando_con_ambiente(shell, {trova_programma("bash"), "--norc",
-                                     "--noprofile", "-i"}),
+        comando_con_ambiente(
+            shell, {trova_programma("bash"), "--norc", "--noprofile", "-i"}),
         cartella.percorso(), larghezza_);
     if (auto esito = tmux->attendi_lettura("bash"); !esito) return esito;
     tmux->scrivi(avvio.programma);
@@ -188,7 +188,7 @@ class ProvaTmux : public ProvaInCartella {
     return al_menu();
   }
   ::testing::AssertionResult al_menu() {
-    if (auto esito = tmux->attendi_fine(schermata(schermi::MENU)); !esito)
+    if (auto esito = tmux->attendi_fine(schermata(schermi::kMenu)); !esito)
       return esito;
     return tmux->attendi_lettura(nome_programma());
   }

@@ -46,9 +46,7 @@ class Blocchi {
 
  public:
   explicit Blocchi(std::uint8_t seme)
-      : tutto_(seme == 0),
-        massimo_(kMassimi[seme & 3]),
-        caso_(seme) {}
+      : tutto_(seme == 0), massimo_(kMassimi[seme & 3]), caso_(seme) {}
   std::size_t prossimo(std::size_t restanti) {
     if (tutto_) return restanti;
     return std::min<std::size_t>(1 + caso_() % massimo_, restanti);
@@ -78,9 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   // written out, so that the report's head and hit rows take it to the
   // brink of that. (Filling it costs more than the rest of a short input.)
   const std::size_t gia_scritti =
-      dati[4] < 208
-          ? 0
-          : BufferReport::kSoglia - 64 * std::size_t{dati[4] - 207u};
+      dati[4] < 208 ? 0
+                    : BufferReport::kSoglia - 64 * std::size_t{dati[4] - 207u};
   static const std::string riempitivo(BufferReport::kSoglia, 'x');
   ingresso.remove_prefix(5);
   const std::size_t lunghezza_testo =
@@ -154,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati,
   verifica(scritto.substr(0, gia_scritti) ==
                std::string_view(riempitivo).substr(0, gia_scritti),
            "quanto era nel buffer prima del report e' cambiato");
-  std::string difetto = controllo::difetto_report(scritto.substr(gia_scritti),
-                                                  testo, contenuto);
+  std::string difetto =
+      controllo::difetto_report(scritto.substr(gia_scritti), testo, contenuto);
   verifica(difetto.empty(), difetto);
   return 0;
 }
