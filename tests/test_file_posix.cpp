@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTemporaneo{"InAFolder", "sotto/x.html", "sotto", ".x.html"},
         CasoTemporaneo{"TwoFoldersDown", "a/b/y", "a/b", ".y"},
         CasoTemporaneo{"ThroughDot", "./c/z.html", "c", ".z.html"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 // Two replacements of one file alive at once: neither takes the other's
 // temporary file for a leftover, each goes with its object, and the one
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoAggiunta{"Empty", "", "gatto\n"},
                       CasoAggiunta{"LastLineEnded", "abc\n", "abc\ngatto\n"},
                       CasoAggiunta{"LastLineOpen", "abc", "abc\ngatto\n"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 using AggiuntaIlleggibile = FileInCartella;
 

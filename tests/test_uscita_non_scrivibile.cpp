@@ -65,6 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoUscita{"DevFull", "/dev/full", false, "spazio esaurito sul disco"},
         CasoUscita{"FileSizeLimit", "", true, "file troppo grande"}),
-    [](const auto& info) { return info.param.nome; });
+    [](const auto& caso) { return caso.param.nome; });
 
 }  // namespace
