@@ -63,8 +63,8 @@ TEST_P(FineInput, PipedEndOfInputEndsTheProgramAtOnce) {
 
 void nulla(FineInput&) {}
 const std::string kGatto = "gatto\n";
-const std::string kPromptRicerca = kBanner + kPromptRicerca;
-const std::string kRicerca = kPromptRicerca + conteggi(1, 0);
+const std::string kSchermoRicerca = kBanner + kPromptRicerca;
+const std::string kRicerca = kSchermoRicerca + conteggi(1, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Punti, FineInput,
@@ -100,12 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFine{"AtTheSearchPrompt",
                  [](FineInput& p) { p.stringhe(kGatto); },
                  "r",
-                 kPromptRicerca,
+                 kSchermoRicerca,
                  {"stringhe.txt"}},
         CasoFine{"AtTheSearchPromptAfterEmptyLines",
                  [](FineInput& p) { p.stringhe(kGatto); },
                  "r\n\n",
-                 kPromptRicerca + "\t\t",
+                 kSchermoRicerca + "\t\t",
                  {"stringhe.txt"}},
         CasoFine{"LastSearchWithoutLineEndIsSearched",
                  [](FineInput& p) { p.stringhe(kGatto); },

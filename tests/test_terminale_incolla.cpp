@@ -201,15 +201,15 @@ TEST_P(NonTasto, ChangesNothingAndTheNextKeyActs) {
 const std::vector<Passo> kAlMenu = {poi(kPulisci + kMenu)};
 const std::vector<Passo> kAllaDomanda = {poi(kMenu), tasto("i"),
                                          poi(kDialogoCreazione)};
-const std::string kNessunaRicerca =
+const std::string kSchermoNessunaRicerca =
     kPulisci + kBanner + kNessunaRicerca + kPausa;
 
 INSTANTIATE_TEST_SUITE_P(
     Terminale, NonTasto,
     ::testing::Values(CasoNonTasto{"PasteAtTheMenu", kAlMenu, incollato("e"),
-                                   "v", kNessunaRicerca},
+                                   "v", kSchermoNessunaRicerca},
                       CasoNonTasto{"X10MouseReportAtTheMenu", kAlMenu,
-                                   "\x1b[M e!", "v", kNessunaRicerca},
+                                   "\x1b[M e!", "v", kSchermoNessunaRicerca},
                       CasoNonTasto{"PasteAtAQuestion", kAllaDomanda,
                                    incollato("s\n"), "n", kNonCreato + kPausa},
                       CasoNonTasto{"X10MouseReportAtAQuestion", kAllaDomanda,

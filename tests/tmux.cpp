@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 using Righe = std::vector<std::string>;
 namespace t = ::testing;
 
-constexpr auto kPausa = 20ms;  // between two looks at the pane
+constexpr auto kIntervallo = 20ms;  // between two looks at the pane
 
 // The bytes of the UTF-8 character that starts at `testo[i]`.
 std::size_t lunghezza_carattere(std::string_view testo, std::size_t i) {
@@ -161,7 +161,7 @@ Tmux::~Tmux() {
   const auto scadenza = Orologio::now() + 5s;
   while (pid_riquadro_ > 0 && kill(pid_riquadro_, 0) == 0 &&
          Orologio::now() < scadenza)
-    std::this_thread::sleep_for(kPausa);
+    std::this_thread::sleep_for(kIntervallo);
 }
 
 std::string Tmux::comanda(Righe argomenti) {
@@ -285,7 +285,7 @@ t::AssertionResult Tmux::attendi_che(std::string_view cosa,
              << " ms)" << (esito.message()[0] ? ": " : "") << esito.message()
              << "\n"
              << descrizione();
-    std::this_thread::sleep_for(kPausa);
+    std::this_thread::sleep_for(kIntervallo);
   }
 }
 
