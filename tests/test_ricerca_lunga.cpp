@@ -380,6 +380,9 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   sessione.invia("x");  // typed ahead: the terminal's own echo shows it
   ASSERT_TRUE(sessione.attendi("x"));
   ASSERT_TRUE(taglia(sessione));
+  // The question takes the "x" first: "n" is typed only once it waits
+  // for more, or it could come between two key reads, echoed.
+  ASSERT_TRUE(sessione.attendi_quiete());
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.attendi(kMenu));
   ASSERT_TRUE(sessione.invia_tasto("e"));
