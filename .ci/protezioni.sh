@@ -12,6 +12,7 @@
 #   every object it links is marked, the C library's start files too, and
 #   Debian 12's are not (its glibc is built without). Every object of the
 #   program must then be marked, and the start files be what is missing.
+#   On ARM64 only a native build asks for it (cmake/protezioni.cmake).
 #
 #   .ci/protezioni.sh PROGRAM BUILD_DIR
 set -euo pipefail
@@ -40,6 +41,7 @@ case $(readelf -hW "$programma" | sed -n 's/^ *Machine: *//p') in
   *X86-64)
     disassembla=(objdump -d -M intel --no-show-raw-insn)
     marchio="x86 feature: IBT, SHSTK"
+    protezione_flusso=-fcf-protection
     # sub rsp,0x1000, then or (gcc) or mov (clang) QWORD PTR [rsp],0x0:
     # a page, then its probe.
     sonda='/sub +rsp,0x1000$/{n;/(or|mov) +QWORD PTR \[rsp\],0x0$/p}'
@@ -47,6 +49,7 @@ case $(readelf -hW "$programma" | sed -n 's/^ *Machine: *//p') in
   AArch64)
     disassembla=(aarch64-linux-gnu-objdump -d --no-show-raw-insn)
     marchio="AArch64 feature: BTI, PAC"
+    protezione_flusso=-mbranch-protection=standard
     # sub sp, sp, #0x10, lsl #12 then str xzr, [sp, #1024]: 64 KiB, probed.
     sonda='/sub\tsp, sp, #0x10, lsl #12$/{n;/str\txzr, \[sp, #1024\]$/p}'
     ;;
@@ -81,6 +84,11 @@ marcato() {
 }
 if marcato "$programma"; then
   echo "Control flow integrity: sì, il programma è marcato ($marchio)"
+elif [ "$protezione_flusso" = -mbranch-protection=standard ] &&
+  ! grep -q -- "$protezione_flusso" \
+    "$cartella/CMakeFiles/ricerca_core.dir/flags.make"; then
+  echo "Control flow integrity: no, $protezione_flusso è solo delle build" \
+    "ARM64 native (cmake/protezioni.cmake)"
 else
   for oggetto in "${oggetti[@]}"; do
     marcato "$oggetto" || sbaglio "$oggetto non è marcato ($marchio)"

@@ -86,24 +86,8 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32)
     set(ricerca_architettura ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
     set(ricerca_shlibdeps
       "${CMAKE_BINARY_DIR}/dpkg-shlibdeps-${ricerca_architettura}")
-    file(CONFIGURE OUTPUT "${ricerca_shlibdeps}" @ONLY CONTENT [=[
-#!/bin/sh
-# Written by cmake/pacchetti.cmake: dpkg-shlibdeps for @ricerca_architettura@,
-# with the symbols files of the packages cmake/librerie_deb.sh unpacked.
-cartella='@RICERCA_LIBRERIE_DEB@'
-case $1 in
-  --version | --help) exec dpkg-shlibdeps "$@" ;;
-esac
-if [ ! -d "$cartella/libc6/DEBIAN" ]; then
-  echo "No libraries for @ricerca_architettura@ in $cartella: first"     "@CMAKE_SOURCE_DIR@/cmake/librerie_deb.sh @ricerca_architettura@ $cartella" >&2
-  exit 1
-fi
-for pacchetto in "$cartella"/*/DEBIAN; do
-  set -- "-S${pacchetto%/DEBIAN}" "$@"
-done
-DEB_HOST_ARCH=@ricerca_architettura@ exec dpkg-shlibdeps "$@"
-]=])
-    file(CHMOD "${ricerca_shlibdeps}" PERMISSIONS OWNER_READ OWNER_WRITE
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/dpkg-shlibdeps.in
+      "${ricerca_shlibdeps}" @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE
       OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     set(ricerca_shlibdeps_file "${CMAKE_BINARY_DIR}/CPackShlibdeps.cmake")
     file(CONFIGURE OUTPUT "${ricerca_shlibdeps_file}" @ONLY CONTENT [=[

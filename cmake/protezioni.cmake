@@ -3,7 +3,8 @@
 # that the tests run the code the package ships:
 #   Linux (gcc, clang)  -fstack-protector-strong, -fstack-clash-protection,
 #                       -fcf-protection (x86-64) or -mbranch-protection=
-#                       standard (ARM64), PIE, -z relro -z now, and
+#                       standard (ARM64, but not in a cross build: see
+#                       below), PIE, -z relro -z now, and
 #                       -D_FORTIFY_SOURCE=3 (2 where the C library or the
 #                       compiler has no level 3) in the optimised builds
 #   MinGW-w64           -fstack-protector-strong and -D_FORTIFY_SOURCE=2
@@ -64,7 +65,11 @@ else()
   ricerca_protezione(COMPILA -fstack-clash-protection)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     ricerca_protezione(COMPILA -fcf-protection)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$"
+         AND NOT CMAKE_CROSSCOMPILING)
+    # Not in a cross build, whose tests run under qemu-user: its default
+    # emulation of pointer authentication makes code full of calls some 40
+    # times slower, and the tests of the program's timing fail.
     ricerca_protezione(COMPILA -mbranch-protection=standard)
   endif()
   # Debian's gcc and clang make PIE already; said here for those that do not.
