@@ -121,7 +121,8 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 644 "$deb"
   lintian_come=(runuser -u nobody -- env HOME=/tmp TMPDIR=/tmp)
 fi
-detto=$("${lintian_come[@]}" lintian --pedantic -I -E "$deb" 2>&1) ||
+# From /: the sources may lie in a folder only root may enter (mktemp -d).
+detto=$(cd / && "${lintian_come[@]}" lintian --pedantic -I -E "$deb" 2>&1) ||
   sbaglio "lintian è uscito con $?"
 if [ -n "$detto" ]; then
   echo "$detto"
