@@ -114,7 +114,7 @@ Tasto leggi_tasto_intero(std::string* byte) {
       lunghezza = misura_primo_tasto(tasto);
     } else {
       tasto.tipo = TipoTasto::carattere;
-      tasto.testo = coda.resto().substr(0, 1);
+      tasto.testo.assign(1, coda.resto().front());
     }
     const char primo = coda.resto()[0];
     if (byte) byte->assign(coda.resto().substr(0, lunghezza));

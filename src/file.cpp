@@ -71,7 +71,11 @@ std::string nome_temporaneo(std::string_view destinazione,
   std::string temporaneo(destinazione.substr(0, nome));
   temporaneo += '.';
   temporaneo += destinazione.substr(nome);
-  temporaneo += ".tmp-" + std::to_string(processo);
-  if (posto > 0) temporaneo += "-" + std::to_string(posto);
+  temporaneo += ".tmp-";
+  temporaneo += std::to_string(processo);
+  if (posto > 0) {
+    temporaneo += '-';
+    temporaneo += std::to_string(posto);
+  }
   return temporaneo;
 }

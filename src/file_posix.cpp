@@ -234,8 +234,15 @@ std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
 
 std::error_code FileAtomico::pubblica() {
   if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
+  // On disk before it takes the old report's name, so that a crash or a
+  // power cut leaves one report or the other, never an empty one: not
+  // every file system orders a rename after the data it names.
+  std::error_code errore;
+  if (fsync(fd(maniglia_)) != 0) errore = errore_di_sistema();
   stato_ = Stato::chiuso;
-  if (auto errore = maniglia_.chiudi()) return errore;
+  std::error_code chiusura = maniglia_.chiudi();
+  if (errore) return errore;
+  if (chiusura) return chiusura;
   // rename replaces a symbolic link itself, never the file it points to.
   if (rename(temporaneo_.c_str(), destinazione_.c_str()) != 0)
     return errore_di_sistema();

@@ -26,9 +26,9 @@
 #include "file.h"
 #include "guasto_sistema.h"
 
-// fsync as the append calls it: a seam at link time (test_unita is linked
-// with -Wl,--wrap=fsync), so the program's own code stays as it is. While
-// fsync_guasto holds an errno value, fsync fails with it.
+// fsync as the append and the report call it: a seam at link time (test_unita
+// is linked with -Wl,--wrap=fsync), so the program's own code stays as it is.
+// While fsync_guasto holds an errno value, fsync fails with it.
 std::atomic<int> fsync_guasto{0};
 extern "C" int __real_fsync(int fd);
 extern "C" int __wrap_fsync(int fd);
@@ -186,6 +186,23 @@ TEST_F(FileAtomicoInCartella, MoreAtOnceThanTheTableHoldsAreRefused) {
   ASSERT_EQ(dopo.scrivi("x", 1), std::error_code());
   ASSERT_EQ(dopo.pubblica(), std::error_code());
   EXPECT_EQ(cartella.leggi("dopo.html"), "x");
+}
+
+// A report whose bytes cannot be made durable must not take the old one's
+// name: after a power cut a file system may keep the rename but not the
+// data, leaving an empty report. The failure is told with its cause, the
+// old report stays as it was, and the temporary goes with its owner.
+TEST_F(FileAtomicoInCartella, ReportNotSyncedLeavesTheOldOne) {
+  cartella.scrivi("indexs.html", "vecchio");
+  {
+    FileAtomico report("indexs.html");
+    ASSERT_EQ(report.scrivi("nuovo", 5), std::error_code());
+    fsync_guasto = EIO;
+    EXPECT_EQ(report.pubblica(), std::error_code(EIO, std::system_category()));
+    fsync_guasto = 0;
+  }
+  EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
+  EXPECT_EQ(elenco(), Nomi{"indexs.html"});
 }
 
 struct CasoAggiunta {
