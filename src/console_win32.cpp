@@ -141,7 +141,8 @@ bool riga_di_stato_mostrata = false;
 COORD inizio_riga_di_stato = {0, 0};
 
 // Blanks the status line's cells, from its start to the end of the line,
-// and puts the cursor back at its start.
+// and puts the cursor back at its start. A console that refuses these
+// calls keeps what it showed: let go, as there is nowhere else to tell it.
 void cancella_riga_di_stato() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(uscita, &info)) {
@@ -184,7 +185,8 @@ void togli_riga_di_stato() {
   riga_di_stato_mostrata = false;
 }
 
-// Blanks the whole console buffer, as "cls" does.
+// Blanks the whole console buffer, as "cls" does. Failures are let go, as
+// for the status line: the screen keeps its text.
 void pulisci_schermo() {
   if (!console_out) return;
   CONSOLE_SCREEN_BUFFER_INFO info;
