@@ -10,11 +10,17 @@
 #   CC=clang CXX=clang++ cmake -S . -B build-clang \
 #     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 #
-# The _win32 files are not in a Linux build's database, so they are not
-# analysed: clang-tidy would need the MinGW build's, whose compiler is gcc
-# (-DCMAKE_EXPORT_COMPILE_COMMANDS=ON in build-mingw/, then
-# --extra-arg=--target=x86_64-w64-mingw32 with the MinGW headers, not done
-# here).
+# The _win32 files are in no Linux build's database: they are analysed as
+# Windows code from the MinGW cross build's, configured only (clang-tidy
+# needs no file the build makes):
+#
+#   cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+#     -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+#   .ci/analisi.sh build-mingw
+#
+# A folder whose compiler builds for MinGW is told by the compiler itself
+# (-dumpmachine); there only the _win32 files are analysed, the others
+# being the very code the Linux analysis sees (src/ has no #ifdef _WIN32).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,29 +34,92 @@ if [ ! -f "$banca" ]; then
   exit 1
 fi
 
-# The .cpp files of src/ (not of its subfolders) in the database.
-mapfile -t sorgenti < <(python3 - "$banca" <<'FINE'
-import json, os, sys
+# The compiler of the first .cpp file of src/ (not of its subfolders) in
+# the database, then those files.
+mapfile -t righe < <(python3 - "$banca" <<'FINE'
+import json, os, shlex, sys
 radice = os.path.realpath("src")
 visti = set()
+compilatore = ""
 for voce in json.load(open(sys.argv[1])):
     nome = os.path.realpath(os.path.join(voce["directory"], voce["file"]))
     if os.path.dirname(nome) == radice and nome.endswith(".cpp"):
         visti.add(os.path.relpath(nome))
+        if not compilatore:
+            comando = voce.get("arguments") or shlex.split(voce["command"])
+            compilatore = comando[0]
+print(compilatore)
 print("\n".join(sorted(visti)))
 FINE
 )
+compilatore=${righe[0]:-}
+sorgenti=()
+for f in "${righe[@]:1}"; do
+  if [ -n "$f" ]; then sorgenti+=("$f"); fi
+done
 if [ "${#sorgenti[@]}" -eq 0 ]; then
   echo "nessun file di src/ in $banca"
   exit 1
 fi
+if ! macchina=$("$compilatore" -dumpmachine); then
+  echo "il compilatore di $banca ($compilatore) non risponde"
+  exit 1
+fi
+
+# What clang needs besides the database's flags; nothing for a Linux build.
+argomenti=()
+if [[ $macchina == *-mingw32 ]]; then
+  # The _win32 files only: the others are analysed from a Linux build.
+  win32=()
+  for f in "${sorgenti[@]}"; do
+    if [[ $f == *_win32.cpp ]]; then win32+=("$f"); fi
+  done
+  if [ "${#win32[@]}" -eq 0 ]; then
+    echo "nessun file _win32 di src/ in $banca"
+    exit 1
+  fi
+  sorgenti=("${win32[@]}")
+  # clang-tidy reads a MinGW gcc's flags. The target is said, not left to
+  # clang's guess from the compiler's name. clang 14's MinGW driver does
+  # not find Debian's libstdc++ for MinGW (in lib/gcc/x86_64-w64-mingw32/
+  # 12-posix: a version it cannot read) and adds Linux's /usr/include after
+  # MinGW's: so the C++ headers are those this gcc searches, and the root
+  # is that of its folder holding windows.h. gcc's own headers (intrinsics,
+  # limits.h) are left to clang's. C locale: the list's markers in English.
+  argomenti=(--extra-arg=--target="$macchina")
+  if ! elenco=$(LC_ALL=C "$compilatore" -xc++ -E -v - </dev/null 2>&1); then
+    echo "il compilatore di $banca ($compilatore) non dice le sue intestazioni"
+    exit 1
+  fi
+  mapfile -t cartelle < <(
+    sed -n '/^#include <\.\.\.>/,/^End of search/s/^ //p' <<<"$elenco")
+  cpp=0
+  radice=
+  for d in "${cartelle[@]}"; do
+    if [[ $d == */c++ || $d == */c++/* ]]; then
+      argomenti+=(--extra-arg=-stdlib++-isystem"$d")
+      cpp=$((cpp + 1))
+    elif [ -z "$radice" ] && [ -f "$d/windows.h" ]; then
+      radice=$(realpath "$d/..")
+    fi
+  done
+  if [ "$cpp" -eq 0 ] || [ -z "$radice" ]; then
+    echo "le intestazioni di $compilatore (libstdc++, windows.h) non trovate"
+    exit 1
+  fi
+  # gcc's warnings clang lacks (-Wlogical-op...) are not errors; clang's
+  # -Wconversion holds -Wsign-conversion, off as cmake/avvisi.cmake has it.
+  argomenti+=(--extra-arg=--sysroot="$radice"
+    --extra-arg=-Wno-unknown-warning-option --extra-arg=-Wno-sign-conversion)
+fi
 
 # One clang-tidy per file, two at once; each file's findings are printed
-# in one piece, so that the two never mix.
+# in one piece, so that the two never mix. After the file come the
+# arguments clang-tidy needs besides.
 esegui_uno() {
   local uscita esito=0
-  uscita=$("$tidy" -p "$cartella" --quiet --warnings-as-errors='*' "$1" \
-    2>&1) || esito=$?
+  uscita=$("$tidy" -p "$cartella" --quiet --warnings-as-errors='*' "${@:2}" \
+    "$1" 2>&1) || esito=$?
   # Without the counts clang prints after each file.
   uscita=$(grep -Ev '^[0-9]+ (warning|error)s? .*generated\.$' \
     <<<"$uscita" || true)
@@ -62,7 +131,7 @@ export tidy cartella
 
 inizio=$SECONDS
 if printf '%s\n' "${sorgenti[@]}" |
-  xargs -P2 -I{} bash -c 'esegui_uno "$1"' _ {}; then
+  xargs -P2 -I{} bash -c 'esegui_uno "$@"' _ {} "${argomenti[@]}"; then
   echo "clang-tidy: ${#sorgenti[@]} file, nessuna segnalazione" \
     "($((SECONDS - inizio)) s)"
 else

@@ -107,10 +107,10 @@ void avvia_console() {
   uscita = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD modi_uscita;
   console_in = ingresso != INVALID_HANDLE_VALUE && ingresso != nullptr &&
-               GetConsoleMode(ingresso, &modi_originali);
+               GetConsoleMode(ingresso, &modi_originali) != 0;
   modi_salvati = console_in;
   console_out = uscita != INVALID_HANDLE_VALUE && uscita != nullptr &&
-                GetConsoleMode(uscita, &modi_uscita);
+                GetConsoleMode(uscita, &modi_uscita) != 0;
   // Without a console there are no console events to handle.
   SetConsoleCtrlHandler(al_evento_console, TRUE);
 }
@@ -141,11 +141,12 @@ bool riga_di_stato_mostrata = false;
 COORD inizio_riga_di_stato = {0, 0};
 
 // Blanks the status line's cells, from its start to the end of the line,
-// and puts the cursor back at its start.
+// and puts the cursor back at its start. A console that refuses these
+// calls keeps what it showed: let go, as there is nowhere else to tell it.
 void cancella_riga_di_stato() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(uscita, &info)) {
-    DWORD celle = static_cast<DWORD>(info.dwSize.X - inizio_riga_di_stato.X);
+    auto celle = static_cast<DWORD>(info.dwSize.X - inizio_riga_di_stato.X);
     DWORD fatte;
     FillConsoleOutputCharacterW(uscita, L' ', celle, inizio_riga_di_stato,
                                 &fatte);
@@ -162,7 +163,7 @@ bool riga_di_stato_da_ridisegnare() { return false; }
 
 bool riga_di_stato_possibile(int colonne) {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  return console_out && GetConsoleScreenBufferInfo(uscita, &info) &&
+  return console_out && GetConsoleScreenBufferInfo(uscita, &info) != 0 &&
          info.dwSize.X >= colonne;
 }
 
@@ -184,7 +185,8 @@ void togli_riga_di_stato() {
   riga_di_stato_mostrata = false;
 }
 
-// Blanks the whole console buffer, as "cls" does.
+// Blanks the whole console buffer, as "cls" does. Failures are let go, as
+// for the status line: the screen keeps its text.
 void pulisci_schermo() {
   if (!console_out) return;
   CONSOLE_SCREEN_BUFFER_INFO info;
@@ -199,7 +201,7 @@ void pulisci_schermo() {
 }
 
 // Never asked to wait a while: keys are not grouped here.
-Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int) {
+Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int /*attesa_ms*/) {
   if (fine_dopo_ctrl_z) return Ingresso::fine;
   if (console_in && per_tasto) {
     // A key with two codes (arrows, function keys) is two key presses.
@@ -222,7 +224,7 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int) {
 }
 
 // The console gives Ctrl-C to its handler, never as a key of a paste.
-bool tasto_di_segnale(char) { return false; }
+bool tasto_di_segnale(char /*byte*/) { return false; }
 
 // Each code _getch gives is a key of its own, as on every Windows console.
 bool tasti_in_sequenze() { return false; }

@@ -40,7 +40,11 @@ bool e_cartella(const std::wstring& percorso) {
          (attributi & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The HANDLE that Maniglia keeps as an integer, as a descriptor on POSIX.
+// The integer-to-pointer check does not apply: a HANDLE is opaque, never
+// dereferenced, and comes back as the very value that went in.
 HANDLE handle(const Maniglia& maniglia) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return reinterpret_cast<HANDLE>(maniglia.valore());
 }
 
@@ -161,7 +165,8 @@ std::optional<std::errc> causa_portabile(std::error_code errore) {
 
 std::error_code Maniglia::chiudi() {
   if (!aperta()) return {};
-  HANDLE maniglia = reinterpret_cast<HANDLE>(std::exchange(valore_, kNessuna));
+  HANDLE maniglia = handle(*this);
+  valore_ = kNessuna;
   if (!CloseHandle(maniglia)) return errore_di_sistema();
   return {};
 }
@@ -222,7 +227,7 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
   if (!GetFileSizeEx(handle(file), &dimensione)) {
     errore = errore_di_sistema();
   } else {
-    std::uint64_t fine = static_cast<std::uint64_t>(dimensione.QuadPart);
+    auto fine = static_cast<std::uint64_t>(dimensione.QuadPart);
     std::string dati;
     dati.reserve(riga.size() + 4);
     if (fine > 0) {
@@ -328,8 +333,8 @@ std::error_code FileAtomico::pubblica() {
   if (errore) return errore;
   if (chiusura) return chiusura;
   const std::wstring destinazione = in_utf16(destinazione_);
-  if (!MoveFileExW(in_utf16(temporaneo_).c_str(), destinazione.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (MoveFileExW(in_utf16(temporaneo_).c_str(), destinazione.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
     errore = errore_di_sistema();
     // A report its owner made read-only is refused by the move itself.
     const DWORD attributi = GetFileAttributesW(destinazione.c_str());
