@@ -35,9 +35,30 @@ int primo_parametro(std::string_view parametri) {
   return numero;
 }
 
+// A cursor position report, ESC [ row ; column R: two numbers and nothing
+// else. (Shift-F3 is ESC [ 1 ; 2 R on some terminals: it is taken for one,
+// and a position nobody asked for changes nothing.)
+bool posizione(std::string_view parametri, Tasto& tasto) {
+  const std::size_t separatore = parametri.find(';');
+  if (separatore == 0 || separatore == std::string_view::npos ||
+      separatore + 1 == parametri.size())
+    return false;
+  const auto numero = [](std::string_view cifre) {
+    return cifre.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!numero(parametri.substr(0, separatore)) ||
+      !numero(parametri.substr(separatore + 1)))
+    return false;
+  tasto.riga = primo_parametro(parametri);
+  tasto.colonna = primo_parametro(parametri.substr(separatore + 1));
+  return true;
+}
+
 // What a CSI or SS3 sequence is, from its parameters and final byte.
 TipoTasto tipo_sequenza(char introduttore, std::string_view parametri,
-                        char finale) {
+                        char finale, Tasto& tasto) {
+  if (introduttore == '[' && finale == 'R' && posizione(parametri, tasto))
+    return TipoTasto::posizione;
   // Mouse reports (SGR: ESC [ < ...) and focus events are no key press.
   if (introduttore == '[' && !parametri.empty() && parametri[0] == '<')
     return TipoTasto::niente;
@@ -88,7 +109,8 @@ std::size_t sequenza(const unsigned char* p, std::size_t n, std::size_t i,
   if (p[i] < 0x40 || p[i] > 0x7E) return i;
   const std::string_view parametri(reinterpret_cast<const char*>(p) + inizio,
                                    i - inizio);
-  tasto.tipo = tipo_sequenza(introduttore, parametri, static_cast<char>(p[i]));
+  tasto.tipo =
+      tipo_sequenza(introduttore, parametri, static_cast<char>(p[i]), tasto);
   return i + 1;
 }
 

@@ -20,15 +20,19 @@ enum class TipoTasto {
   seguente,    // Down
   svuota,      // Ctrl-U
   ctrl_d,
-  incolla,  // a bracketed paste; `testo` holds it cleaned to one line
-  altro,    // a key the program has no use for: function keys, Alt
-            // with a key, Esc, control characters, invalid UTF-8
-  niente,   // no key press: a mouse report, a string the terminal sent
+  incolla,    // a bracketed paste; `testo` holds it cleaned to one line
+  posizione,  // the terminal's answer to ESC [ 6 n: where its cursor is
+  altro,      // a key the program has no use for: function keys, Alt
+              // with a key, Esc, control characters, invalid UTF-8
+  niente,     // no key press: a mouse report, a string the terminal sent
 };
 
 struct Tasto {
   TipoTasto tipo = TipoTasto::niente;
   std::string testo;
+  // For `posizione`: the cursor's row and column, from 1 as reported.
+  int riga = 0;
+  int colonna = 0;
 };
 
 // Decodes the first key of `byte` into `tasto` and returns its length, or

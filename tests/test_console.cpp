@@ -33,6 +33,14 @@ TEST_P(DecodificaTasto, TakesOneWholeKeyAndTellsWhatItIs) {
   EXPECT_EQ(tasto.testo, caso.testo);
 }
 
+TEST(DecodificaPosizione, RowAndColumnAsReported) {
+  Tasto tasto;
+  ASSERT_EQ(decodifica_tasto("\x1b[137;1R", true, tasto), 8u);
+  EXPECT_EQ(tasto.tipo, T::posizione);
+  EXPECT_EQ(tasto.riga, 137);
+  EXPECT_EQ(tasto.colonna, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Console, DecodificaTasto,
     ::testing::Values(
@@ -43,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTasto{"CsiArrowThenLetter", "\x1b[Ax", 3, 3, T::precedente},
         CasoTasto{"CtrlRightIsRight", "\x1b[1;5C", 6, 6, T::destra},
         CasoTasto{"CsiTilde", "\x1b[15~z", 5, 5, T::altro},
+        CasoTasto{"CursorPosition", "\x1b[24;80Rx", 8, 8, T::posizione},
+        CasoTasto{"CursorPositionCutShortWaits", "\x1b[24;8", 0, 6, T::altro},
+        CasoTasto{"OneNumberAndRIsNoPosition", "\x1b[2R", 4, 4, T::altro},
+        CasoTasto{"EmptyRowIsNoPosition", "\x1b[;5R", 5, 5, T::altro},
         CasoTasto{"DeleteKey", "\x1b[3~", 4, 4, T::cancella},
         CasoTasto{"HomeVt", "\x1b[1~", 4, 4, T::inizio},
         CasoTasto{"EndRxvt", "\x1b[8~", 4, 4, T::fine},
