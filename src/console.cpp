@@ -27,6 +27,7 @@ struct CodaIngresso {
   std::size_t consumati = 0;
   bool finito = false;
   bool perso = false;
+  bool risvegliata = false;  // the last read ended on a wake-up
 
   std::string_view resto() const {
     return std::string_view(in_attesa).substr(consumati);
@@ -41,8 +42,10 @@ CodaIngresso coda;
 constexpr int kAttesaSeguitoMs = 500;
 
 // Reads more input into the queue; false at its end, or when `attesa_ms`
-// (if not negative) passed with nothing new.
-bool riempi(bool per_tasto, int attesa_ms = -1) {
+// (if not negative) passed with nothing new, or on a wake-up if
+// `al_risveglio` (else the read goes on: a key's bytes are never split by
+// one, which waits until the key is whole).
+bool riempi(bool per_tasto, int attesa_ms = -1, bool al_risveglio = false) {
   svuota_uscita();
   if (coda.finito) return false;
   std::string dati;
@@ -52,6 +55,10 @@ bool riempi(bool per_tasto, int attesa_ms = -1) {
       case Ingresso::persa: coda.perso = true; [[fallthrough]];
       case Ingresso::fine: coda.finito = true; return false;
       case Ingresso::niente: return false;
+      case Ingresso::risveglio:
+        if (!al_risveglio) continue;
+        coda.risvegliata = true;
+        return false;
       case Ingresso::dati: break;
     }
   }
@@ -104,10 +111,18 @@ void svuota_uscita() {
   if (std::fflush(stdout) != 0) uscita_non_scrivibile(errno);
 }
 
-Tasto leggi_tasto_intero(std::string* byte) {
+Tasto leggi_tasto_intero(std::string* byte, int attesa_ms) {
   for (;;) {
     svuota_uscita();
-    if (coda.vuota() && !riempi(true)) throw FineInput{};
+    if (const TipoTasto tipo = risveglio(); tipo != TipoTasto::niente)
+      return Tasto{tipo, {}};
+    coda.risvegliata = false;
+    if (coda.vuota() && !riempi(true, attesa_ms, true)) {
+      if (coda.finito) throw FineInput{};
+      // The wake-up's own event may have been taken already, above.
+      if (coda.risvegliata) continue;
+      return Tasto{TipoTasto::scadenza, {}};
+    }
     Tasto tasto;
     std::size_t lunghezza = 1;
     if (tasti_in_sequenze()) {
@@ -125,13 +140,21 @@ Tasto leggi_tasto_intero(std::string* byte) {
 }
 
 // A key at the menu, a question or the pause: a paste and what is no key
-// press (a mouse report) are passed over whole.
+// press (a mouse report, a position nobody asked for) are passed over
+// whole; a wake-up is seen to and the read goes on.
 char leggi_tasto() {
   for (;;) {
     std::string byte;
     const Tasto tasto = leggi_tasto_intero(&byte);
-    if (tasto.tipo != TipoTasto::incolla && tasto.tipo != TipoTasto::niente)
-      return byte[0];
+    switch (tasto.tipo) {
+      case TipoTasto::ridimensionamento:
+      case TipoTasto::ripresa: dopo_risveglio(tasto.tipo); continue;
+      case TipoTasto::incolla:
+      case TipoTasto::niente:
+      case TipoTasto::posizione:
+      case TipoTasto::scadenza: continue;
+      default: return byte[0];
+    }
   }
 }
 

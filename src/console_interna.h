@@ -12,9 +12,10 @@
 // --- Given by each platform ---
 
 // What a read of standard input found: data, its end (or an error, which
-// ends it too), nothing within the wait, or a terminal that went away (a
-// hangup: what was typed of a line is dropped).
-enum class Ingresso { dati, fine, niente, persa };
+// ends it too), nothing within the wait, a terminal that went away (a
+// hangup: what was typed of a line is dropped), or a wake-up (a resize or
+// a continue, which risveglio() then tells) before anything came.
+enum class Ingresso { dati, fine, niente, persa, risveglio };
 
 // Reads what standard input has next into `dati`. `dati` may come back
 // empty (a Windows console read that holds back half a character): the
@@ -24,6 +25,16 @@ enum class Ingresso { dati, fine, niente, persa };
 // `attesa_ms` >= 0 it waits no longer than that and returns `niente` when
 // nothing came.
 Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int attesa_ms = -1);
+
+// The wake-up that came and was not yet taken, taken: a continue first,
+// then a resize; TipoTasto::niente when there is none.
+TipoTasto risveglio();
+
+// What a key read at the menu, a question or the pause does about a
+// wake-up: after a continue the row it waits on drawn again; after a
+// resize, where the terminal cut its rows and the window widened, the
+// screen drawn again.
+void dopo_risveglio(TipoTasto risveglio);
 
 // True where one key press may arrive as several bytes that make one key
 // (a terminal's escape sequences, UTF-8 characters): key reads then take
@@ -58,9 +69,11 @@ void ripristina_console();
 [[noreturn]] void uscita_non_scrivibile(int errore);
 
 // One whole key from standard input, decoded (see tasto.h), with its bytes
-// as typed in `byte` if asked. Where keys do not come in sequences each
-// byte is a key. Throws FineInput at the end of input.
-Tasto leggi_tasto_intero(std::string* byte = nullptr);
+// as typed in `byte` if asked, or the wake-up that came first. Where keys
+// do not come in sequences each byte is a key. With `attesa_ms` >= 0,
+// TipoTasto::scadenza when nothing came in that time. Throws FineInput at
+// the end of input.
+Tasto leggi_tasto_intero(std::string* byte = nullptr, int attesa_ms = -1);
 
 // Marks standard input as ended: every later read meets its end.
 void segna_fine_input();

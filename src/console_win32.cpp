@@ -201,6 +201,11 @@ void pulisci_schermo() {
 }
 
 // Never asked to wait a while: keys are not grouped here.
+// The console's window events are not read: its own line editing and
+// layout see to a resize.
+TipoTasto risveglio() { return TipoTasto::niente; }
+void dopo_risveglio(TipoTasto /*risveglio*/) {}
+
 Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int /*attesa_ms*/) {
   if (fine_dopo_ctrl_z) return Ingresso::fine;
   if (console_in && per_tasto) {

@@ -90,29 +90,37 @@ struct DopoPrima {
   int estensione = 0;             // the columns its characters reach
 };
 
-// Where writing `prima` from column 0 leaves the cursor, as a terminal
-// `colonne` wide does it: a tab goes to the next multiple of 8 but never
-// past the last column, a character past the last column wraps (a wide
-// one at the last column wraps first), escape sequences take no room.
-DopoPrima misura_prima(std::string_view prima, int colonne) {
+// Writes `testo` from column 0 as a terminal `colonne` wide does it, and
+// tells `a_capo` the byte each new row starts at: a line end starts one,
+// a tab goes to the next multiple of 8 but never past the last column, a
+// character past the last column wraps (a wide one at the last column
+// wraps first), escape sequences take no room.
+template <typename A_capo>
+DopoPrima disponi(std::string_view testo, int colonne, A_capo&& a_capo) {
   DopoPrima dopo;
-  for (std::size_t i = 0; i < prima.size(); i += passo_utf8(prima, i)) {
-    const auto c = static_cast<unsigned char>(prima[i]);
-    if (c == 0x1b && i + 1 < prima.size() && prima[i + 1] == '[') {
-      for (i += 2; i < prima.size() && (prima[i] < 0x40 || prima[i] > 0x7e);)
+  for (std::size_t i = 0; i < testo.size(); i += passo_utf8(testo, i)) {
+    const auto c = static_cast<unsigned char>(testo[i]);
+    if (c == 0x1b && i + 1 < testo.size() && testo[i + 1] == '[') {
+      for (i += 2; i < testo.size() && (testo[i] < 0x40 || testo[i] > 0x7e);)
         ++i;
       continue;  // its final byte is stepped over
+    }
+    if (c == '\n') {
+      dopo = DopoPrima{};
+      a_capo(i + 1);
+      continue;
     }
     if (c == '\t') {
       dopo.colonna = std::min(colonne - 1, (dopo.colonna / 8 + 1) * 8);
       dopo.a_capo_in_attesa = false;
     }
     if (c < 0x20 || c == 0x7f) continue;
-    const int w = std::min(larghezza(prima, i), colonne);
+    const int w = std::min(larghezza(testo, i), colonne);
     if (w == 0) continue;
     if (dopo.a_capo_in_attesa || dopo.colonna + w > colonne) {
       dopo.colonna = 0;
       dopo.a_capo_in_attesa = false;
+      a_capo(i);
     }
     dopo.estensione = dopo.colonna + w;
     dopo.a_capo_in_attesa = dopo.estensione >= colonne;
@@ -121,10 +129,42 @@ DopoPrima misura_prima(std::string_view prima, int colonne) {
   return dopo;
 }
 
+// Where writing `prima` from column 0 leaves the cursor.
+DopoPrima misura_prima(std::string_view prima, int colonne) {
+  return disponi(prima, colonne, [](std::size_t) {});
+}
+
 }  // namespace
 
 int colonna_dopo(std::string_view testo, int colonne) {
   return misura_prima(testo, std::max(1, colonne)).colonna;
+}
+
+void disegna_di_nuovo(std::string_view testo, int colonne, int righe,
+                      std::string& uscita) {
+  const std::vector<std::string> tutte = righe_disposte(testo, colonne);
+  const std::size_t posto = static_cast<std::size_t>(std::max(1, righe));
+  const std::size_t da = tutte.size() > posto ? tutte.size() - posto : 0;
+  uscita += "\x1b[H";
+  for (std::size_t i = da; i < tutte.size(); ++i) {
+    if (i > da) uscita += "\r\n";
+    uscita += "\x1b[2K";
+    uscita += tutte[i];
+  }
+  uscita += "\x1b[J";
+}
+
+std::vector<std::string> righe_disposte(std::string_view testo, int colonne) {
+  std::vector<std::string> righe;
+  std::size_t inizio = 0;
+  disponi(testo, std::max(1, colonne), [&](std::size_t a) {
+    std::string_view riga = testo.substr(inizio, a - inizio);
+    if (riga.ends_with('\n')) riga.remove_suffix(1);
+    righe.emplace_back(riga);
+    inizio = a;
+  });
+  righe.emplace_back(testo.substr(inizio));
+  return righe;
 }
 
 EditorRiga::EditorRiga(std::string_view prima, int colonne,
@@ -162,6 +202,13 @@ void EditorRiga::prendi_riga(bool pulisci, std::string& uscita) {
 EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
   using T = TipoTasto;
   if (tasto.tipo == T::niente) return Esito::continua;  // no key pressed
+  if (tasto.tipo == T::posizione) {
+    // Only the answer to the last question asked counts: the window may
+    // have changed again after an earlier one.
+    if (ridimensionamento_.domande > 0 && --ridimensionamento_.domande == 0)
+      ridisegna_dopo_ridimensionamento(tasto.riga, tasto.colonna, uscita);
+    return Esito::continua;
+  }
   if (tasto.tipo == T::ctrl_d) {
     // As in the terminal's line mode: on an empty line the end of input;
     // twice in a row after some text, that text is the last line.
@@ -207,24 +254,140 @@ EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
   return Esito::continua;
 }
 
-void EditorRiga::ridimensiona(int colonne, std::string& uscita) {
+void EditorRiga::conosci_schermo(std::string_view sopra, int righe) {
+  sopra_ = sopra;
+  sopra_noto_ = true;
+  righe_ = righe;
+}
+
+void EditorRiga::supponi(Ridisposizione ridisposizione) {
+  if (ridisposizione != Ridisposizione::sconosciuta) supposta_ = ridisposizione;
+}
+
+void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
   colonne = std::max(1, colonne);
-  // The terminal wrapped the cursor's row again at the new width: the
-  // cursor went down one row for each `colonne` columns before it, and
-  // the prompt's row, above the line's own, became as many rows as its
-  // characters fill (the prompt's text is taken to fit on one row).
-  int su = colonna_ / colonne;
-  if (riga_propria_)
-    su += std::max(1, (estensione_prima_ + colonne - 1) / colonne);
+  Ridimensionamento& r = ridimensionamento_;
+  if (r.domande == 0) {
+    r.colonna = colonna_;
+    r.colonne = colonne_;
+    r.riga_propria = riga_propria_;
+    r.minime = colonne;
+  }
+  r.minime = std::min(r.minime, colonne);
+  ++r.domande;
+  colonne_ = colonne;
+  if (righe > 0) righe_ = righe;
+  uscita += "\x1b[6n";
+}
+
+void EditorRiga::senza_posizione(std::string& uscita) {
+  if (ridimensionamento_.domande == 0) return;
+  ridimensionamento_.domande = 0;
+  const Ridimensionamento& r = ridimensionamento_;
+  const Ridisposizione tipo = ridisposizione_ != Ridisposizione::sconosciuta
+                                  ? ridisposizione_
+                                  : supposta_;
+  // The row is where the terminal is supposed to have put it: wrapped
+  // again, the cursor down a row for each width before it; or cut.
+  int su = tipo == Ridisposizione::ridispone ? r.colonna / colonne_ : 0;
+  if (r.riga_propria) ++su;
   uscita += '\r';
   if (su > 0) uscita += csi(su, 'A');
   uscita += "\x1b[J";
   uscita += prima_;
-  colonne_ = colonne;
   prendi_riga(false, uscita);
 }
 
+// The answer: the cursor stands at `riga`, `colonna` (from 1). A terminal
+// that cut its rows left it on the line's row, at the last column if it
+// stood further right (at the narrowest width since); one that wrapped
+// them again took it down a row for each width of the row before it.
+// Where both would have put it there, what an earlier resize showed, or
+// else what is supposed of the terminal, decides.
+void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
+                                                  std::string& uscita) {
+  const Ridimensionamento& r = ridimensionamento_;
+  const int n = colonne_, c = r.colonna, trovata = colonna - 1;
+  const bool tagliata = trovata == std::min(c, r.minime - 1);
+  // The rows of the line's row above the cursor once wrapped again, or -1
+  // when a terminal that wraps again would not have put it there. At a
+  // width that the row before it fills exactly, the cursor may wait at
+  // the end of a row (tmux reports the column after the last) or start
+  // the next.
+  int su_ridisposta = -1;
+  if (c < n) {
+    if (trovata == c) su_ridisposta = 0;
+  } else if (c % n != 0) {
+    if (trovata == c % n) su_ridisposta = c / n;
+  } else if (trovata == n) {
+    su_ridisposta = c / n - 1;
+  } else if (trovata == 0) {
+    su_ridisposta = c / n;
+  }
+  const bool ridisposta = su_ridisposta >= 0;
+  if (tagliata != ridisposta)
+    ridisposizione_ =
+        tagliata ? Ridisposizione::taglia : Ridisposizione::ridispone;
+  const Ridisposizione tipo = tagliata != ridisposta ? ridisposizione_
+                              : ridisposizione_ != Ridisposizione::sconosciuta
+                                  ? ridisposizione_
+                                  : supposta_;
+  int su = 0;
+  if (tipo == Ridisposizione::ridispone)
+    su = ridisposta ? su_ridisposta : c / n;
+  if (r.riga_propria) ++su;
+  // What the terminal moved above its top, into its history, is out of
+  // reach: the line starts again at the top.
+  su = std::min(su, std::max(0, riga - 1));
+  if (tipo == Ridisposizione::taglia && n > r.colonne && sopra_noto_ &&
+      righe_ > 0) {
+    ridisegna_schermo(uscita);
+    return;
+  }
+  ridisegna_da(su, riga, uscita);
+}
+
+// The prompt's row and the line drawn again from `su` rows above the
+// cursor's row `riga`, everything below erased first. Erasing to the end
+// of the screen from its top-left corner would make tmux keep the whole
+// screen in its history: there the row is erased alone, and then the
+// rest.
+void EditorRiga::ridisegna_da(int su, int riga, std::string& uscita) {
+  uscita += '\r';
+  if (su > 0) uscita += csi(su, 'A');
+  if (riga - su > 1)
+    uscita += "\x1b[J";
+  else
+    uscita +=
+        "\x1b[K\x1b"
+        "7\x1b[B\x1b[J\x1b"
+        "8";
+  uscita += prima_;
+  prendi_riga(false, uscita);
+}
+
+// The whole screen drawn again at the new width, the prompt's row last,
+// then the line.
+void EditorRiga::ridisegna_schermo(std::string& uscita) {
+  const DopoPrima dopo = misura_prima(prima_, colonne_);
+  const int s = dopo.a_capo_in_attesa ? colonne_ : dopo.colonna;
+  const int sotto = 2 * (colonne_ - s) < colonne_ ? 1 : 0;
+  disegna_di_nuovo(sopra_ + prima_, colonne_, std::max(1, righe_ - sotto),
+                   uscita);
+  prendi_riga(false, uscita);
+}
+
+std::string EditorRiga::mostrato() const {
+  std::string riga = riga_propria_ ? "\n" : "";
+  for (const std::string& cella : mostrate_) riga += cella;
+  return riga + "\n";
+}
+
 void EditorRiga::riprendi(std::string& uscita) {
+  // A shell wrote on the screen meanwhile: it is no longer the program's,
+  // and an answer to a question asked before is about the screen then.
+  sopra_noto_ = false;
+  ridimensionamento_.domande = 0;
   uscita += "\r\x1b[K";
   uscita += prima_;
   prendi_riga(true, uscita);

@@ -20,6 +20,12 @@
 
 #include "tasto.h"
 
+// What a terminal does with its rows when the window's width changes: it
+// wraps them again at the new width (tmux, VTE, kitty, xterm.js), or it
+// cuts them at the right edge and leaves them where they are (xterm, urxvt,
+// the Linux console, libvterm).
+enum class Ridisposizione { sconosciuta, ridispone, taglia };
+
 class EditorRiga {
  public:
   enum class Esito {
@@ -41,16 +47,36 @@ class EditorRiga {
   void inizia(std::string& uscita);
   // One key; appends to `uscita` what shows its effect.
   Esito tasto(const Tasto& tasto, std::string& uscita);
-  // The window is now `colonne` wide. A terminal that reflows its lines
-  // (tmux, VTE, kitty) may have wrapped the row; the line is drawn again,
-  // from the start of the prompt's row.
-  void ridimensiona(int colonne, std::string& uscita);
+  // What the program wrote on the screen since it last cleared it, up to
+  // the prompt's row (not included), and the window's rows: with them the
+  // whole screen can be drawn again where a terminal that cuts its rows
+  // shows what it hid when the window narrowed (xterm keeps those cells,
+  // and an erase at the narrow width does not reach them).
+  void conosci_schermo(std::string_view sopra, int righe);
+  // What the terminal is known or supposed to do on a resize, until a
+  // resize shows it.
+  void supponi(Ridisposizione ridisposizione);
+  // What the last resize showed, if it did.
+  Ridisposizione ridisposizione() const { return ridisposizione_; }
+
+  // The window is now `colonne` x `righe`. Where the terminal put the
+  // row is not guessed: the editor asks it where its cursor is (ESC [ 6 n)
+  // and draws the prompt's row and the line again when the answer comes,
+  // as a key of type `posizione`, or, when none comes, senza_posizione().
+  void ridimensiona(int colonne, int righe, std::string& uscita);
+  bool attende_posizione() const { return ridimensionamento_.domande > 0; }
+  // No answer came: the row is taken to be where the terminal is supposed
+  // to have put it.
+  void senza_posizione(std::string& uscita);
   // After a stop and fg, with the cursor at the start of a row the shell
   // left: the prompt's row and the line drawn again, the cursor where it
   // was in the line.
   void riprendi(std::string& uscita);
 
   const std::string& testo() const { return testo_; }
+  // What the line's row shows after the prompt's text, with the line end
+  // the editor ended it with (the row of its own, if it has one, first).
+  std::string mostrato() const;
 
  private:
   void prendi_riga(bool pulisci, std::string& uscita);
@@ -62,6 +88,10 @@ class EditorRiga {
   std::vector<std::string> celle() const;
   void aggiorna(std::string& uscita);
   void vai_alla_colonna(int colonna, std::string& uscita);
+  void ridisegna_dopo_ridimensionamento(int riga, int colonna,
+                                        std::string& uscita);
+  void ridisegna_da(int su, int riga, std::string& uscita);
+  void ridisegna_schermo(std::string& uscita);
 
   std::string prima_;
   int colonne_;
@@ -84,7 +114,34 @@ class EditorRiga {
   int colonna_ = 0;                    // the terminal's cursor
   bool a_capo_in_attesa_ = false;      // the last column written: the next
                                        // character would wrap
+
+  // The resizes not yet answered: the screen as the editor left it before
+  // the first of them, and the narrowest width since.
+  struct Ridimensionamento {
+    int domande = 0;
+    int colonna = 0;
+    int colonne = 0;
+    bool riga_propria = false;
+    int minime = 0;
+  } ridimensionamento_;
+  Ridisposizione ridisposizione_ = Ridisposizione::sconosciuta;
+  Ridisposizione supposta_ = Ridisposizione::ridispone;
+  std::string sopra_;
+  bool sopra_noto_ = false;
+  int righe_ = 0;
 };
+
+// The rows a terminal `colonne` wide shows for `testo` written from the
+// top-left corner: wrapped as terminals wrap (the tab rule of
+// colonna_dopo), each row's text as written, line ends dropped.
+std::vector<std::string> righe_disposte(std::string_view testo, int colonne);
+
+// The last `righe` rows of `testo` drawn again from the top-left corner,
+// each erased whole first (which reaches the cells a terminal that cuts
+// its rows hid when the window narrowed), the rest of the screen erased
+// after them; the cursor is left after the text.
+void disegna_di_nuovo(std::string_view testo, int colonne, int righe,
+                      std::string& uscita);
 
 // The columns a terminal gives one UTF-8 character: 2 for East Asian wide
 // characters and most emoji, 0 for combining marks, 1 otherwise.

@@ -1,5 +1,8 @@
 // The line editor's driver at a POSIX terminal: keys in, the editor's
-// drawing out, resizes and continues handed to it while it waits.
+// drawing out; a resize or a continue handed to it as the key read returns
+// them, and, after a resize, the terminal's answer to where its cursor is
+// waited for a short while, the keys typed meanwhile kept for after it.
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -10,6 +13,11 @@
 
 namespace {
 
+// How long a resize waits for the terminal to say where its cursor is:
+// a terminal answers at once, a slow link within this. One that does not
+// answer is asked no more in this run.
+constexpr int kAttesaPosizioneMs = 500;
+
 // Written past stdio, as the signal handlers write. A write the terminal
 // fails means it went away: the next read tells, and the line is dropped
 // as at a hangup.
@@ -17,27 +25,31 @@ void scrivi_uscita(const std::string& uscita) {
   if (!uscita.empty()) scrivi_al_terminale(uscita.data(), uscita.size());
 }
 
-// The editor takes the wake-ups of the reads it makes, for as long as it
-// edits.
-class RisveglioAlEditor {
- public:
-  explicit RisveglioAlEditor(EditorRiga& editor) {
-    tty.al_risveglio = [&editor](Risveglio risveglio) {
-      std::string uscita;
-      if (risveglio.ripreso) editor.riprendi(uscita);
-      if (risveglio.ridimensionato)
-        editor.ridimensiona(colonne_terminale(), uscita);
-      scrivi_uscita(uscita);
-    };
-  }
-  ~RisveglioAlEditor() { tty.al_risveglio = nullptr; }
-  RisveglioAlEditor(const RisveglioAlEditor&) = delete;
-  RisveglioAlEditor& operator=(const RisveglioAlEditor&) = delete;
-};
-
 // Standard input and output are both a terminal that takes control
 // sequences: the editor can draw there.
 bool editor_possibile() { return tty.in != 0 && tty.capace; }
+
+// The next key for the editor: while it waits for the terminal's answer,
+// the keys that come first are kept for after it, and the answer, a
+// wake-up or the end of the wait comes first.
+Tasto prossimo_tasto(EditorRiga& editor, std::deque<Tasto>& rimandati) {
+  while (editor.attende_posizione()) {
+    Tasto tasto = leggi_tasto_intero(nullptr, kAttesaPosizioneMs);
+    switch (tasto.tipo) {
+      case TipoTasto::scadenza:
+      case TipoTasto::posizione:
+      case TipoTasto::ridimensionamento:
+      case TipoTasto::ripresa: return tasto;
+      default: rimandati.push_back(std::move(tasto));
+    }
+  }
+  if (!rimandati.empty()) {
+    Tasto tasto = std::move(rimandati.front());
+    rimandati.pop_front();
+    return tasto;
+  }
+  return leggi_tasto_intero();
+}
 
 }  // namespace
 
@@ -45,27 +57,47 @@ std::optional<std::string> leggi_riga_modificabile() {
   if (!editor_possibile()) return std::nullopt;
   ModoPerLettura grezzo(ModoTerminale::grezzo);
   svuota_uscita();
-  // The width is measured now: a resize before matters no more (cleared
-  // first, so that one coming meanwhile is not lost).
-  tty.ridimensionato = 0;
-  EditorRiga editor(tty.riga_corrente, colonne_terminale(), tty.storia);
-  RisveglioAlEditor risveglio(editor);
+  const std::string prima = tty.riga_corrente;
+  EditorRiga editor(prima, colonne_terminale(), tty.storia);
+  editor.supponi(tty.ridisposizione);
+  if (tty.schermo_noto)
+    editor.conosci_schermo(sopra_la_riga(), righe_terminale());
+  std::deque<Tasto> rimandati;
   std::string uscita;
   editor.inizia(uscita);
   scrivi_uscita(uscita);
   for (;;) {
+    uscita.clear();
     // The end of input here is a terminal gone away (Ctrl-D is a key in
     // this mode): the unfinished line is dropped with it.
-    const Tasto tasto = leggi_tasto_intero();
-    uscita.clear();
-    const EditorRiga::Esito esito = editor.tasto(tasto, uscita);
+    const Tasto tasto = prossimo_tasto(editor, rimandati);
+    EditorRiga::Esito esito = EditorRiga::Esito::continua;
+    switch (tasto.tipo) {
+      case TipoTasto::ridimensionamento:
+        tty.colonne = colonne_terminale();
+        editor.ridimensiona(tty.colonne, righe_terminale(), uscita);
+        if (tty.posizione_senza_risposta) editor.senza_posizione(uscita);
+        break;
+      case TipoTasto::ripresa:
+        schermo_ignoto();
+        editor.riprendi(uscita);
+        break;
+      case TipoTasto::scadenza:
+        tty.posizione_senza_risposta = true;
+        editor.senza_posizione(uscita);
+        break;
+      default: esito = editor.tasto(tasto, uscita);
+    }
     scrivi_uscita(uscita);
+    if (editor.ridisposizione() != Ridisposizione::sconosciuta)
+      tty.ridisposizione = editor.ridisposizione();
     switch (esito) {
       case EditorRiga::Esito::continua: continue;
       case EditorRiga::Esito::fine_input: segna_fine_input(); throw FineInput{};
       case EditorRiga::Esito::ultima_riga: segna_fine_input(); [[fallthrough]];
       case EditorRiga::Esito::invio:
-        tty.riga_corrente.clear();  // the editor ended its row
+        // The editor ended its row with a line end.
+        riga_finita(editor.mostrato());
         return editor.testo();
     }
   }

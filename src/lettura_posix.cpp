@@ -1,8 +1,6 @@
 // Reading standard input on POSIX systems. A read that waits also wakes
 // when the window is resized or the program continued after a stop, and
-// hands that to whoever reads (the line editor), or else draws the row the
-// output stands on again: after fg the shell has left the cursor on a row
-// of its own.
+// tells its caller so.
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,13 +15,6 @@
 namespace {
 
 using Orologio = std::chrono::steady_clock;
-
-// What a wake-up does when no one else takes it: the row drawn again.
-void ridisegna_riga(Risveglio risveglio) {
-  if (!risveglio.ripreso || !tty.capace) return;
-  const std::string riga = "\r\x1b[K" + tty.riga_corrente;
-  scrivi_al_terminale(riga.data(), riga.size());
-}
 
 enum class Pronto { ingresso, niente, risveglio };
 
@@ -64,15 +55,10 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int attesa_ms) {
   // editor has the terminal's own line mode, echo included.
   ModoPerLettura modo(per_tasto ? ModoTerminale::grezzo
                                 : ModoTerminale::originale);
-  for (;;) {
-    const Pronto pronto = attendi_ingresso(attesa_ms);
-    if (pronto == Pronto::niente) return Ingresso::niente;
-    if (pronto == Pronto::ingresso) break;
-    const Risveglio risveglio = prendi_risveglio();
-    if (tty.al_risveglio)
-      tty.al_risveglio(risveglio);
-    else
-      ridisegna_riga(risveglio);
+  switch (attendi_ingresso(attesa_ms)) {
+    case Pronto::niente: return Ingresso::niente;
+    case Pronto::risveglio: svuota_sveglia(); return Ingresso::risveglio;
+    case Pronto::ingresso: break;
   }
   char blocco[4096];
   ssize_t letti;

@@ -22,9 +22,14 @@ enum class TipoTasto {
   ctrl_d,
   incolla,    // a bracketed paste; `testo` holds it cleaned to one line
   posizione,  // the terminal's answer to ESC [ 6 n: where its cursor is
-  altro,      // a key the program has no use for: function keys, Alt
-              // with a key, Esc, control characters, invalid UTF-8
-  niente,     // no key press: a mouse report, a string the terminal sent
+  // Not keys but what woke a key read while it waited: the window resized,
+  // the program continued after a stop; or nothing came in the time given.
+  ridimensionamento,
+  ripresa,
+  scadenza,
+  altro,   // a key the program has no use for: function keys, Alt
+           // with a key, Esc, control characters, invalid UTF-8
+  niente,  // no key press: a mouse report, a string the terminal sent
 };
 
 struct Tasto {

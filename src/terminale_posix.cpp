@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "console.h"
@@ -176,6 +177,26 @@ bool term_con_sequenze() {
          std::strcmp(termine, "dumb") != 0;
 }
 
+// What a terminal does with its rows on a resize, as far as it tells by
+// what it names itself, until a resize shows it: xterm (which names itself
+// in XTERM_VERSION, unless another terminal runs inside it), urxvt and the
+// Linux console cut them; tmux, screen and most others wrap them again.
+// Read once, at the start, before any other thread.
+Ridisposizione ridisposizione_supposta() {
+  // NOLINTBEGIN(concurrency-mt-unsafe)
+  const char* termine = std::getenv("TERM");
+  const std::string_view nome = termine != nullptr ? termine : "";
+  if (std::getenv("TMUX") != nullptr || nome.starts_with("screen") ||
+      nome.starts_with("tmux"))
+    return Ridisposizione::ridispone;
+  if (nome.starts_with("rxvt") || nome == "linux" ||
+      (nome.starts_with("xterm") && std::getenv("XTERM_VERSION") != nullptr &&
+       std::getenv("VTE_VERSION") == nullptr))
+    return Ridisposizione::taglia;
+  // NOLINTEND(concurrency-mt-unsafe)
+  return Ridisposizione::ridispone;
+}
+
 // The pipe the resize and continue handlers wake a waiting read through;
 // both ends close on exec and never block.
 bool apri_sveglia() {
@@ -201,16 +222,22 @@ void scrivi_al_terminale(const char* dati, std::size_t n) {
   }
 }
 
-Risveglio prendi_risveglio() {
+void svuota_sveglia() {
   char scarto[64];
   while (read(tty.sveglia[0], scarto, sizeof scarto) > 0) {
   }
-  Risveglio risveglio;
-  risveglio.ridimensionato = tty.ridimensionato != 0;
-  risveglio.ripreso = tty.ripreso != 0;
-  tty.ridimensionato = 0;
-  tty.ripreso = 0;
-  return risveglio;
+}
+
+TipoTasto risveglio() {
+  if (tty.ripreso) {
+    tty.ripreso = 0;
+    return TipoTasto::ripresa;
+  }
+  if (tty.ridimensionato) {
+    tty.ridimensionato = 0;
+    return TipoTasto::ridimensionamento;
+  }
+  return TipoTasto::niente;
 }
 
 ModoPerLettura::ModoPerLettura(ModoTerminale modo)
@@ -233,6 +260,8 @@ void avvia_console() {
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &tty.modi_originali) == 0)
     tty.in = 1;
   tty.capace = isatty(STDOUT_FILENO) == 1 && term_con_sequenze();
+  tty.ridisposizione = ridisposizione_supposta();
+  tty.colonne = colonne_terminale();
   for (int segnale : kSegnaliFatali) {
     struct sigaction attuale;
     // A signal the caller chose to ignore (nohup, background jobs) stays so.

@@ -13,23 +13,17 @@
 #include <termios.h>
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "editor_riga.h"
 
 // The terminal's modes: as found at start (the user's, and a line read's
 // when the program has no editor), quiet (without echo, while the program
 // works: keys typed ahead wait unseen for the next read) and raw (keys one
 // by one, unechoed, while a read takes them).
 enum class ModoTerminale { originale, quieto, grezzo };
-
-// What woke a read besides input: the window's new size, or the program
-// continued after a stop.
-struct Risveglio {
-  bool ridimensionato = false;
-  bool ripreso = false;
-};
 
 struct Terminale {
   // --- The modes (signal handlers read these) ---
@@ -45,18 +39,28 @@ struct Terminale {
   volatile sig_atomic_t incolla_acceso = 0;
 
   // --- Events: set by the handlers of SIGWINCH and SIGCONT, which also
-  // write a byte to `sveglia`, so that a read waiting on it wakes ---
+  // write a byte to `sveglia`, so that a read waiting on it wakes; taken
+  // by risveglio() ---
   int sveglia[2] = {-1, -1};
   volatile sig_atomic_t ridimensionato = 0;
   volatile sig_atomic_t ripreso = 0;
-  // Who a wake-up goes to while a read waits: the line editor, or else
-  // the row the output stands on, drawn again after a continue.
-  std::function<void(Risveglio)> al_risveglio;
+  // What the terminal does with its rows on a resize: supposed at the
+  // start from what it says of itself, then as a resize showed it.
+  Ridisposizione ridisposizione = Ridisposizione::sconosciuta;
+  // It answered where its cursor is, or did not in time (asked no more).
+  bool posizione_senza_risposta = false;
 
-  // --- The screen ---
+  // --- The screen (schermo_posix.cpp) ---
+  // What the program wrote on the screen since it last cleared it (its
+  // last rows: a screen's worth), and whether the screen still shows it (a
+  // shell writes its lines after a stop).
+  std::string schermo;
+  bool schermo_noto = false;
   // What the program wrote on the row the output stands on, from its
   // start (at most a row's worth of program text: the prompts are short).
   std::string riga_corrente;
+  // The window's width when a resize was last seen to.
+  int colonne = 0;
 
   // --- The status line (Ctrl-Z's and the fatal signals' handlers take it
   // away with the bytes made ready here) ---
@@ -99,14 +103,23 @@ const sigset_t& segnali_del_terminale();
 // fails a write has gone away, which the next read tells.
 void scrivi_al_terminale(const char* dati, std::size_t n);
 
-// The events the handlers set since the last call, taken and cleared.
-Risveglio prendi_risveglio();
+// The bytes that woke a read taken from the pipe; the events stay set.
+void svuota_sveglia();
 
 // --- schermo_posix.cpp ---
 
-// The columns of the terminal on standard output now (80 when it does not
-// tell).
+// The columns and rows of the terminal on standard output now (80 x 24
+// when it does not tell).
 int colonne_terminale();
+int righe_terminale();
+
+// The line editor's row, as it left it when the line ended (its line end
+// included), kept with what the screen shows.
+void riga_finita(std::string_view riga);
+// What the screen shows above the row the output stands on.
+std::string_view sopra_la_riga();
+// The screen no longer shows what the program wrote (a shell wrote on it).
+void schermo_ignoto();
 
 // ESC [ `numero` `finale`.
 std::string sequenza_csi(int numero, char finale);

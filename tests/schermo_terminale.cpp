@@ -158,6 +158,11 @@ void SchermoTerminale::sequenza(char finale, int numero) {
     case 'C': colonna_ = std::min(colonne_ - 1, colonna_ + n); break;
     case 'D': colonna_ = std::max(0, colonna_ - n); break;
     case 'H': riga_ = colonna_ = 0; break;
+    case 'n':
+      if (numero == 6)
+        risposte_ += "\x1b[" + std::to_string(riga_ + 1) + ";" +
+                     std::to_string(colonna_ + 1) + "R";
+      break;
     case 'K':
       if (static_cast<int>(celle.size()) > colonna_) celle.resize(colonna_);
       break;

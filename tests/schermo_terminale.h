@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace terminale {
@@ -45,6 +46,9 @@ class SchermoTerminale {
   // The same rows joined with "\n".
   std::string testo() const;
   int riga() const { return riga_; }
+  // What the terminal answered (to ESC [ 6 n, where its cursor is) since
+  // the last call, taken.
+  std::string risposte() { return std::exchange(risposte_, {}); }
   int colonna() const { return colonna_; }
 
  private:
@@ -65,6 +69,7 @@ class SchermoTerminale {
   // the cursor moved otherwise.
   int riga_scritta_ = -1, colonna_scritta_ = -1;
   int riga_salvata_ = 0, colonna_salvata_ = 0;
+  std::string risposte_;
 };
 
 }  // namespace terminale

@@ -96,8 +96,22 @@ class Terminale {
     colonne_ = colonne;
     schermo_.ridimensiona(colonne);
     solo_prompt_.ridimensiona(colonne);
-    editor_.ridimensiona(colonne, uscita = "");
+    editor_.ridimensiona(colonne, 0, uscita = "");
     schermo_.ricevi(uscita);
+    rispondi();
+  }
+
+  // The terminal's answers handed to the editor, as its driver does.
+  void rispondi() {
+    const std::string risposte = schermo_.risposte();
+    std::string_view resto = risposte;
+    while (!resto.empty()) {
+      Tasto tasto;
+      const std::size_t lunghezza = decodifica_tasto(resto, true, tasto);
+      editor_.tasto(tasto, uscita = "");
+      schermo_.ricevi(uscita);
+      resto.remove_prefix(lunghezza);
+    }
   }
 
   // The shell's rows written below, then the editor drawn again.

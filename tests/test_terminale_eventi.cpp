@@ -298,8 +298,10 @@ TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
   ASSERT_TRUE(sessione.attendi_quiete());
   const std::size_t punto = sessione.ricevuto().size();
   sessione.ridimensiona(60);
+  // This terminal does not say where its cursor is: the program asks, waits
+  // a while, then draws the prompt's row (its tab) and the line again.
   ASSERT_TRUE(sessione.attendi_che("the line drawn again", [&] {
-    return sessione.ricevuto().size() > punto;
+    return sessione.ricevuto().find('\t', punto) != std::string::npos;
   }));
   ASSERT_TRUE(sessione.attendi_quiete());
   sessione.invia("\x7f");  // Backspace
