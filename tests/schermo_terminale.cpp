@@ -163,16 +163,15 @@ void SchermoTerminale::sequenza(char finale, int numero) {
         risposte_ += "\x1b[" + std::to_string(riga_ + 1) + ";" +
                      std::to_string(colonna_ + 1) + "R";
       break;
-    case 'K':
-      if (static_cast<int>(celle.size()) > colonna_) celle.resize(colonna_);
-      break;
+    case 'K': cancella_riga(celle, numero == 2 ? 0 : colonna_); break;
     case 'J':
-      if (numero == 2) {  // the whole screen: here, everything
-        righe_.clear();
+      if (numero == 2) {  // the whole screen
+        for (auto& riga : righe_) cancella_riga(riga, 0);
         break;
       }
-      if (static_cast<int>(celle.size()) > colonna_) celle.resize(colonna_);
-      righe_.resize(riga_ + 1);
+      cancella_riga(celle, colonna_);
+      for (std::size_t r = riga_ + 1; r < righe_.size(); ++r)
+        cancella_riga(righe_[r], 0);
       break;
   }
 }
@@ -242,6 +241,25 @@ void SchermoTerminale::ricevi(std::string_view byte) {
   }
 }
 
+// A row erased from cell `da` to the right edge; past it too, but where
+// the terminal keeps the cells it hid.
+void SchermoTerminale::cancella_riga(std::vector<std::string>& celle,
+                                     int da) const {
+  const auto fine = tiene_nascoste_
+                        ? std::min(celle.size(), std::size_t(colonne_))
+                        : celle.size();
+  for (std::size_t c = da; c < fine; ++c) celle[c].clear();
+  while (!celle.empty() && celle.back().empty()) celle.pop_back();
+}
+
+void SchermoTerminale::taglia(int colonne) {
+  colonne_ = colonne;
+  colonna_ = std::min(colonna_, colonne - 1);
+  a_capo_in_attesa_ = false;
+  tiene_nascoste_ = true;
+  riga_scritta_ = colonna_scritta_ = -1;
+}
+
 void SchermoTerminale::ridimensiona(int colonne) {
   std::vector<std::vector<std::string>> nuove;
   int nuova_riga = riga_, nuova_colonna = colonna_;
@@ -274,8 +292,9 @@ std::vector<std::string> SchermoTerminale::righe() const {
   std::vector<std::string> testo;
   for (const auto& celle : righe_) {
     std::string riga;
-    for (const auto& cella : celle)
-      if (cella != kSecondaMeta) riga += cella.empty() ? " " : cella;
+    const std::size_t viste = std::min(celle.size(), std::size_t(colonne_));
+    for (std::size_t c = 0; c < viste; ++c)
+      if (celle[c] != kSecondaMeta) riga += celle[c].empty() ? " " : celle[c];
     riga.erase(riga.find_last_not_of(' ') + 1);
     testo.push_back(riga);
   }

@@ -39,6 +39,12 @@ class SchermoTerminale {
   // (tmux, VTE, kitty) do: the cursor at column c goes c / colonne rows
   // down its row's first, the rows up to it kept even where blank.
   void ridimensiona(int colonne);
+  // The window made `colonne` wide as terminals that do not reflow (xterm)
+  // do it: every row stays where it is, cut at the new width, the cursor
+  // moved in to the last column if it stood further right; the cells past
+  // the edge are kept, hidden, and an erase at the narrow width does not
+  // reach them, so a widening shows them again.
+  void taglia(int colonne);
 
   // The rows, without the spaces at their ends, up to the cursor's row or
   // the last with text, whichever is lower down.
@@ -56,6 +62,7 @@ class SchermoTerminale {
   void scrivi_carattere(std::string carattere);
   void unisci_segno(const std::string& segno);
   void sequenza(char finale, int numero);
+  void cancella_riga(std::vector<std::string>& celle, int da) const;
   void modo_privato(char finale, std::string_view parametri);
 
   int colonne_;
@@ -65,6 +72,7 @@ class SchermoTerminale {
   int riga_ = 0, colonna_ = 0;
   bool a_capo_in_attesa_ = false;   // the last column written, not wrapped
   bool margini_automatici_ = true;  // a character past the last column wraps
+  bool tiene_nascoste_ = false;     // erases leave the cells past the edge
   // The cell of the character just written, which a mark joins; -1 once
   // the cursor moved otherwise.
   int riga_scritta_ = -1, colonna_scritta_ = -1;

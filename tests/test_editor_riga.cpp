@@ -101,6 +101,23 @@ class Terminale {
     rispondi();
   }
 
+  // The same at a terminal that cuts its rows (xterm), which the editor is
+  // told the screen of; `risponde`: the terminal answers at once, or not
+  // before the next resize.
+  void taglia(int colonne, bool risponde = true) {
+    colonne_ = colonne;
+    schermo_.taglia(colonne);
+    solo_prompt_.taglia(colonne);
+    editor_.ridimensiona(colonne, 24, uscita = "");
+    schermo_.ricevi(uscita);
+    if (risponde) rispondi();
+  }
+  void conosci_schermo(Ridisposizione supposta) {
+    editor_.conosci_schermo("prompt\n", 24);
+    editor_.supponi(supposta);
+  }
+  Ridisposizione ridisposizione() const { return editor_.ridisposizione(); }
+
   // The terminal's answers handed to the editor, as its driver does.
   void rispondi() {
     const std::string risposte = schermo_.risposte();
@@ -324,6 +341,92 @@ TEST(EditorRigaFinestra, ResizeLeavesOneCopyOfTheLine) {
     terminale.premi("X");  // the editor goes on from there
     terminale.controlla(con(testo, cursore, "X"), cursore + 1);
   }
+}
+
+// At a terminal that cuts its rows, which the editor tells from where the
+// cursor went, or supposes where nothing tells: the line stays on its row
+// under the prompt's, whatever the widths in between.
+TEST(EditorRigaFinestra, ATerminalThatCutsItsRowsKeepsThemWhereTheyAre) {
+  struct Caso {
+    std::vector<int> larghezze;
+    std::string testo;
+    std::size_t a_sinistra;
+    Ridisposizione supposta;
+  };
+  const Caso casi[] = {
+      {{80, 30}, ripeti("a", 60), 0, Ridisposizione::ridispone},
+      {{80, 30, 80}, ripeti("a", 60), 0, Ridisposizione::ridispone},
+      {{80, 40, 20}, riga_lunga(150), 0, Ridisposizione::ridispone},
+      {{80, 15, 80}, "stringa", 0, Ridisposizione::taglia},
+      {{80, 10, 5, 2, 1, 80}, ripeti("b", 60), 0, Ridisposizione::ridispone},
+      {{80, 2, 80}, riga_lunga(36), 10, Ridisposizione::ridispone},
+      {{40, 20}, ripeti("a", 12), 0, Ridisposizione::taglia},
+      {{80, 25},
+       "漢字 e\u0301" + ripeti("x", 50),
+       3,
+       Ridisposizione::ridispone},
+      {{16, 15, 16}, "ab漢", 0, Ridisposizione::taglia}};
+  for (const Caso& caso : casi) {
+    std::string nome;
+    for (int l : caso.larghezze) nome += std::to_string(l) + " ";
+    SCOPED_TRACE(nome + caso.testo.substr(0, 20));
+    Terminale terminale(caso.larghezze[0]);
+    terminale.conosci_schermo(caso.supposta);
+    terminale.premi(caso.testo + ripeti("{sx}", caso.a_sinistra));
+    const std::size_t cursore =
+        celle_nel_modello(caso.testo).size() - caso.a_sinistra;
+    for (std::size_t i = 1; i < caso.larghezze.size(); ++i) {
+      terminale.taglia(caso.larghezze[i]);
+      terminale.controlla(caso.testo, cursore);
+    }
+    terminale.premi("X");
+    terminale.controlla(con(caso.testo, cursore, "X"), cursore + 1);
+  }
+}
+
+// Where a cut terminal answers only after a second resize, the answer to
+// the last question counts, and what it shows is still told right.
+TEST(EditorRigaFinestra, OnlyTheLastAnswerCounts) {
+  Terminale terminale(80);
+  terminale.conosci_schermo(Ridisposizione::ridispone);
+  terminale.premi(ripeti("c", 70));
+  terminale.taglia(50, false);
+  terminale.taglia(31, false);
+  terminale.taglia(33);
+  terminale.controlla(ripeti("c", 70), 70);
+  EXPECT_EQ(terminale.ridisposizione(), Ridisposizione::taglia);
+}
+
+// Widened again, a cut terminal shows what it hid; the editor draws the
+// whole screen again from what the program wrote, each row erased at the
+// new width.
+TEST(EditorRigaFinestra, WidenedAfterACutNothingHiddenShowsAgain) {
+  SchermoTerminale schermo(80);
+  schermo.ricevi(ripeti("d", 70) + "\r\n" + ripeti("e", 70));
+  schermo.taglia(20);
+  // The next screen, cleared and drawn at the narrow width: the cells
+  // past it keep what stood there.
+  schermo.ricevi("\x1b[H\x1b[2Jprompt\r\n\t");
+  std::vector<std::string> storia;
+  EditorRiga editor("\t", 20, storia);
+  editor.conosci_schermo("prompt\n", 24);
+  editor.supponi(Ridisposizione::taglia);
+  std::string uscita;
+  editor.inizia(uscita);
+  editor.tasto(Tasto{T::carattere, "o"}, uscita);
+  editor.tasto(Tasto{T::carattere, "k"}, uscita);
+  schermo.ricevi(uscita);
+  schermo.taglia(80);
+  editor.ridimensiona(80, 24, uscita = "");
+  schermo.ricevi(uscita);
+  Tasto risposta;
+  const std::string risposte = schermo.risposte();
+  ASSERT_GT(decodifica_tasto(risposte, true, risposta), 0u);
+  editor.tasto(risposta, uscita = "");
+  schermo.ricevi(uscita);
+  EXPECT_EQ(schermo.righe(), (std::vector<std::string>{"prompt", "        ok"}))
+      << schermo.testo();
+  EXPECT_EQ(schermo.colonna(), 10);
 }
 
 TEST(EditorRigaFinestra, AfterAStopTheLineIsDrawnBelowTheShell) {
