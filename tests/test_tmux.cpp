@@ -193,7 +193,36 @@ struct CasoRiga {
   std::string nome;
   int colonne;
   std::vector<Azione> azioni;
+  // Narrowed so far that tmux, which keeps the cursor on its screen row,
+  // pushed the start of the line's row into its history, out of any
+  // program's reach: only the screen is checked, not the history.
+  bool storia_fuori_portata = false;
 };
+
+// The line on its row on the screen, and no piece of it on any other row
+// the screen shows.
+::testing::AssertionResult riga_sullo_schermo(Tmux& tmux,
+                                              const LineaDigitata& linea) {
+  const Righe righe = tmux.righe();
+  const Cursore cursore = tmux.cursore();
+  if (cursore.riga >= static_cast<int>(righe.size()))
+    return ::testing::AssertionFailure() << "no cursor's row";
+  const std::string testo = linea.testo();
+  std::string riga = righe[static_cast<std::size_t>(cursore.riga)];
+  riga.erase(0, riga.find_first_not_of(' '));
+  if (riga.empty() || testo.find(riga) == std::string::npos)
+    return ::testing::AssertionFailure() << "not a part of the line: " << riga;
+  for (std::size_t r = 0; r < righe.size(); ++r) {
+    if (static_cast<int>(r) == cursore.riga) continue;
+    const std::string& altra = righe[r];
+    for (std::size_t i = 0; i + 4 <= altra.size(); ++i)
+      if (altra.compare(i, 4, "    ") != 0 &&
+          testo.find(altra.substr(i, 4)) != std::string::npos)
+        return ::testing::AssertionFailure()
+               << "a piece of the line on row " << r << ": " << altra;
+  }
+  return ::testing::AssertionSuccess();
+}
 
 class RigaInTmux : public ProvaTmuxACasi<CasoRiga> {};
 
@@ -211,8 +240,11 @@ TEST_P(RigaInTmux, OneRowAtEveryWidthAndTheLineTakenIsTheLineTyped) {
       linea.fai(azione.tasto);
     }
     ASSERT_TRUE(tmux->attendi_che(
-        "the line \"" + linea.testo() + "\" on its row",
-        Tmux::Verifica([&] { return riga_sotto(*tmux, sopra, linea); })));
+        "the line \"" + linea.testo() + "\" on its row", Tmux::Verifica([&] {
+          return GetParam().storia_fuori_portata
+                     ? riga_sullo_schermo(*tmux, linea)
+                     : riga_sotto(*tmux, sopra, linea);
+        })));
   }
   tmux->premi("Enter");
   ASSERT_TRUE(tmux->attendi_fine(righe_dopo(kVuoiVisualizzare, 80)));
@@ -243,52 +275,81 @@ std::string ideogrammi(int quanti) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tmux, RigaInTmux,
-    ::testing::Values(CasoRiga{"ShortLineResized",
-                               80,
-                               {{"Gatto"},
-                                {"Left", 2},
-                                larghezza(30),
-                                {"X"},
-                                larghezza(100),
-                                {"Y"}}},
-                      CasoRiga{"LongLineThroughResizes",
-                               80,
-                               {{parole(40)},
-                                larghezza(50),
-                                {"XYZ"},
-                                larghezza(100),
-                                {"Home"},
-                                {"A"},
-                                larghezza(30),
-                                {"End"},
-                                {"Left", 5},
-                                {"B"},
-                                larghezza(120),
-                                {"BSpace", 2},
-                                larghezza(45)}},
-                      CasoRiga{"EditedInTheMiddleNarrowThenWide",
-                               40,
-                               {{parole(15)},
-                                {"Left", 20},
-                                larghezza(120),
-                                {"Q"},
-                                larghezza(35),
-                                {"Left", 30},
-                                {"W"},
-                                larghezza(70)}},
-                      CasoRiga{"WideCharactersLeftAndRight",
-                               80,
-                               {{"日本語"}, {"Left"}, {"Right"}, {"ZZ"}}},
-                      CasoRiga{"WideCharactersScrolled",
-                               30,
-                               {{ideogrammi(32)},
-                                {"Left", 12},
-                                larghezza(55),
-                                {"ZZ"},
-                                larghezza(31),
-                                {"Home"},
-                                {"Right", 3},
-                                {"Q"}}}),
+    ::testing::Values(
+        CasoRiga{"ShortLineResized",
+                 80,
+                 {{"Gatto"},
+                  {"Left", 2},
+                  larghezza(30),
+                  {"X"},
+                  larghezza(100),
+                  {"Y"}}},
+        CasoRiga{"LongLineThroughResizes",
+                 80,
+                 {{parole(40)},
+                  larghezza(50),
+                  {"XYZ"},
+                  larghezza(100),
+                  {"Home"},
+                  {"A"},
+                  larghezza(30),
+                  {"End"},
+                  {"Left", 5},
+                  {"B"},
+                  larghezza(120),
+                  {"BSpace", 2},
+                  larghezza(45)}},
+        CasoRiga{"EditedInTheMiddleNarrowThenWide",
+                 40,
+                 {{parole(15)},
+                  {"Left", 20},
+                  larghezza(120),
+                  {"Q"},
+                  larghezza(35),
+                  {"Left", 30},
+                  {"W"},
+                  larghezza(70)}},
+        // The cursor at exactly the new width: tmux keeps it
+        // at the end of the row instead of starting a new one.
+        CasoRiga{"CursorAtExactlyTheNewWidth",
+                 40,
+                 {{"abcdefghijkl"}, larghezza(20), {"m"}}},
+        CasoRiga{"ExactlyTheNewWidthTwice",
+                 24,
+                 {{"abcd"},
+                  larghezza(12),
+                  {"ef"},
+                  larghezza(6),
+                  {"g"},
+                  larghezza(24)}},
+        CasoRiga{"DownToOneColumnAndBack",
+                 80,
+                 {{parole(12)},
+                  larghezza(10),
+                  larghezza(5),
+                  larghezza(2),
+                  larghezza(1),
+                  larghezza(80),
+                  {"Z"}},
+                 true},
+        CasoRiga{
+            "TwoColumnsWithTheCursorInside",
+            80,
+            {{parole(9)}, {"Left", 10}, larghezza(2), larghezza(80), {"Z"}},
+            true},
+        CasoRiga{"WideCharactersLeftAndRight",
+                 80,
+                 {{"日本語"}, {"Left"}, {"Right"}, {"ZZ"}}},
+        CasoRiga{"WideCharactersScrolled",
+                 30,
+                 {{ideogrammi(32)},
+                  {"Left", 12},
+                  larghezza(55),
+                  {"ZZ"},
+                  larghezza(31),
+                  {"Home"},
+                  {"Right", 3},
+                  {"Q"}}}),
     kNome);
 
 // --- A storm of resizes during a long search ---

@@ -369,27 +369,41 @@ t::AssertionResult riga_sotto(Tmux& tmux, const Righe& sopra,
                               const LineaDigitata& linea) {
   Righe scritte = tmux.righe_scritte();
   while (!scritte.empty() && scritte.back().empty()) scritte.pop_back();
-  if (scritte.empty() ||
-      !finisce_con({scritte.begin(), scritte.end() - 1}, sopra))
+  const int colonne = tmux.colonne();
+  // Where the tab leaves less than half the row, the line has a row of its
+  // own, below the tab's.
+  const int tab = std::min(colonne - 1, 8);
+  const bool propria = 2 * (colonne - tab) < colonne;
+  const int inizio = propria ? 0 : 8;
+  Righe attese = sopra;
+  if (propria) attese.emplace_back();
+  // The rows right above, blank ones included: the line on the blank row
+  // under the prompt's would hide it.
+  if (scritte.size() < attese.size() + 1 ||
+      !std::equal(
+          attese.begin(), attese.end(),
+          scritte.end() - 1 - static_cast<std::ptrdiff_t>(attese.size())))
     return t::AssertionFailure() << "not the prompt's rows right above";
   const std::string riga = scritte.back();
   const Cursore cursore = tmux.cursore();
   const Righe righe = tmux.righe();
-  const int colonne = tmux.colonne(), larghezza = colonne_di(riga);
+  const int larghezza = colonne_di(riga);
   if (cursore.riga >= static_cast<int>(righe.size()) ||
       righe[static_cast<std::size_t>(cursore.riga)] != riga)
     return t::AssertionFailure() << "the line not all on the cursor's row";
-  if (!riga.starts_with("        ") || larghezza > colonne)
+  if ((!propria && !riga.starts_with("        ")) || larghezza > colonne)
     return t::AssertionFailure()
            << "not a tab and the line in " << colonne << " columns";
-  const std::string mostrato = riga.substr(8), testo = linea.testo();
+  const std::string mostrato = riga.substr(static_cast<std::size_t>(inizio)),
+                    testo = linea.testo();
   const std::size_t dove = testo.find(mostrato),
                     al_cursore = linea.testo(linea.cursore).size();
   if (dove == std::string::npos || al_cursore < dove ||
       al_cursore > dove + mostrato.size())
     return t::AssertionFailure()
            << "not the part of \"" << testo << "\" about the cursor";
-  const int colonna = 8 + colonne_di(testo.substr(dove, al_cursore - dove));
+  const int colonna =
+      inizio + colonne_di(testo.substr(dove, al_cursore - dove));
   if (cursore.colonna != colonna)
     return t::AssertionFailure()
            << "the cursor at column " << cursore.colonna << ", not " << colonna;
