@@ -48,7 +48,8 @@ std::optional<std::string> leggi_riga_modificabile() {
   // The width is measured now: a resize before matters no more (cleared
   // first, so that one coming meanwhile is not lost).
   tty.ridimensionato = 0;
-  EditorRiga editor(tty.riga_corrente, colonne_terminale(), tty.storia);
+  EditorRiga editor(tty.riga_corrente, colonne_terminale(), tty.storia,
+                    tty.tagliati);
   RisveglioAlEditor risveglio(editor);
   std::string uscita;
   editor.inizia(uscita);
@@ -62,9 +63,17 @@ std::optional<std::string> leggi_riga_modificabile() {
     scrivi_uscita(uscita);
     switch (esito) {
       case EditorRiga::Esito::continua: continue;
+      case EditorRiga::Esito::pulisci_schermo:
+        // The screen cleared and drawn again, up to the prompt's row text
+        // (the last written), then the line.
+        uscita = "\x1b[H\x1b[2J" + scritto_sullo_schermo();
+        editor.ridisegna(uscita);
+        scrivi_uscita(uscita);
+        continue;
       case EditorRiga::Esito::fine_input: segna_fine_input(); throw FineInput{};
       case EditorRiga::Esito::ultima_riga: segna_fine_input(); [[fallthrough]];
       case EditorRiga::Esito::invio:
+        annota_sullo_schermo(editor.riga_mostrata() + "\n");
         tty.riga_corrente.clear();  // the editor ended its row
         return editor.testo();
     }

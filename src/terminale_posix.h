@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor_riga.h"
+
 // The terminal's modes: as found at start (the user's, and a line read's
 // when the program has no editor), quiet (without echo, while the program
 // works: keys typed ahead wait unseen for the next read) and raw (keys one
@@ -67,8 +69,10 @@ struct Terminale {
   char cancella_stato[32] = {};
   std::size_t cancella_stato_lunghezza = 0;
 
-  // --- The lines typed in this run, oldest first, for Up and Down ---
+  // --- The lines typed in this run, oldest first, for Up and Down; the
+  // texts killed in them, for Ctrl-Y ---
   std::vector<std::string> storia;
+  Tagliati tagliati;
 };
 
 extern Terminale tty;
@@ -110,3 +114,11 @@ int colonne_terminale();
 
 // ESC [ `numero` `finale`.
 std::string sequenza_csi(int numero, char finale);
+
+// What the screen shows since the program last cleared it (the text
+// written, and the rows the line editor left), for Ctrl-L to draw again:
+// its last 64 KiB, from a row's start.
+const std::string& scritto_sullo_schermo();
+// Text the terminal shows that was written past scrivi() (a line the
+// editor ended), kept as if scrivi() had written it.
+void annota_sullo_schermo(std::string_view testo);

@@ -73,7 +73,7 @@ class Terminale {
   explicit Terminale(int colonne, std::vector<std::string> voci = {})
       : storia(std::move(voci)),
         colonne_(colonne),
-        editor_("\t", colonne, storia),
+        editor_("\t", colonne, storia, tagliati),
         schermo_(colonne),
         solo_prompt_(colonne) {
     schermo_.ricevi("prompt\r\n\t");
@@ -110,8 +110,11 @@ class Terminale {
 
   // Checks the screen: the rows above untouched, the prompt's row blank up
   // to the line's start, the line's row holding the cells from some first
-  // one as far as they fit, the cursor on cell `cursore` of `testo`, and
-  // nothing below. Returns the first cell shown.
+  // one as far as they fit, a `<` before them when that is not the line's
+  // first and a `>` in the last column when the line's end does not show
+  // (in a room of 4 columns or more), the cursor on cell `cursore` of
+  // `testo`, off the marks, and nothing below. No column is left empty that
+  // the cell before the first could fill. Returns the first cell shown.
   std::size_t controlla(std::string_view testo, std::size_t cursore) const {
     EXPECT_EQ(editor_.testo(), testo);
     const std::string schermata = "\n" + schermo_.testo();
@@ -122,27 +125,53 @@ class Terminale {
     const std::size_t riga = attese.size() - 1;
     EXPECT_EQ(righe.size(), riga + 1) << schermata;
     EXPECT_EQ(schermo_.riga(), static_cast<int>(riga)) << schermata;
-    // The first cell shown is the one that puts the cursor where it is.
     const std::vector<std::string> celle = celle_nel_modello(testo);
+    const int stanza = colonne_ - inizio();
+    const bool segni = stanza >= 4;
+    // The first cell shown is the one that puts the cursor where it is,
+    // after the `<` if it is not the line's first.
+    const auto primo_a = [&](int colonne_prima, std::size_t& primo) {
+      primo = cursore;
+      int colonne = 0;
+      while (colonne < colonne_prima && primo > 0)
+        colonne += colonne_nel_modello(celle[--primo]);
+      return colonne == colonne_prima;
+    };
     const int prima_del_cursore = schermo_.colonna() - inizio();
-    std::size_t primo = cursore;
-    int colonne = 0;
-    while (colonne < prima_del_cursore && primo > 0)
-      colonne += colonne_nel_modello(celle[--primo]);
-    EXPECT_EQ(colonne, prima_del_cursore) << schermata;
+    std::size_t primo = 0;
+    bool segno_prima = false;
+    if (!primo_a(prima_del_cursore, primo) || (segni && primo > 0)) {
+      segno_prima = true;
+      EXPECT_TRUE(segni && primo_a(prima_del_cursore - 1, primo) && primo > 0)
+          << schermata;
+    }
+    // The line's end shows, with a free cell after it, from cell `da`.
+    const auto fine_mostrata = [&](std::size_t da) {
+      int colonne = segni && da > 0 ? 1 : 0;
+      for (std::size_t c = da; c < celle.size(); ++c)
+        colonne += colonne_nel_modello(celle[c]);
+      return colonne < stanza;
+    };
+    const bool segno_dopo = segni && !fine_mostrata(primo);
+    const int ultima = stanza - (segno_dopo ? 1 : 0);
     std::string& attesa = attese.back();
     attesa.assign(inizio(), ' ');
-    for (std::size_t c = primo, colonna = inizio(); c < celle.size(); ++c) {
-      colonna += colonne_nel_modello(celle[c]);
-      if (colonna > static_cast<std::size_t>(colonne_)) break;
+    if (segno_prima) attesa += '<';
+    int colonna = segno_prima ? 1 : 0;
+    for (std::size_t c = primo; c < celle.size(); ++c) {
+      const int w = colonne_nel_modello(celle[c]);
+      if (colonna + w > ultima) break;
       attesa += celle[c];
+      colonna += w;
     }
+    if (segno_dopo) attesa += std::string(ultima - colonna, ' ') + '>';
     attesa.erase(attesa.find_last_not_of(' ') + 1);
     righe.resize(attese.size());
     EXPECT_EQ(righe, attese) << schermata;
-    // A line that fits, with the cursor's cell, is shown whole.
-    if (colonne_nel_modello(testo) < colonne_ - inizio()) {
-      EXPECT_EQ(primo, 0u) << schermata;
+    // The cursor is off the `>`; the room is filled.
+    EXPECT_LT(prima_del_cursore, std::max(1, ultima)) << schermata;
+    if (!segno_dopo && primo > 0) {
+      EXPECT_FALSE(fine_mostrata(primo - 1)) << schermata;
     }
     return primo;
   }
@@ -155,6 +184,7 @@ class Terminale {
   const SchermoTerminale& schermo() const { return schermo_; }
 
   std::vector<std::string> storia;
+  Tagliati tagliati;
   std::string uscita;  // what the last key wrote
 
  private:
@@ -228,13 +258,22 @@ TEST_P(EditorRigaLunga, CursorStaysOnTheScreenWithTextAround) {
   };
   std::string scritto;
   for (const auto& cella : celle) premi(cella, cursore + 1, scritto += cella);
-  EXPECT_EQ(premi("{ini}", 0, riga), 0u);
-  for (int i = 0; i < 100; ++i) premi("{dx}", cursore + 1, riga);
-  const std::size_t primo = premi("{fin}", celle.size(), riga);
-  if (stanza >= 8) {  // the end about the middle of the room
-    const int colonna = terminale.schermo().colonna() - terminale.inizio();
-    EXPECT_GE(colonna, stanza / 4);
-    EXPECT_LE(colonna, 3 * stanza / 4);
+  const auto colonna = [&] {
+    return terminale.schermo().colonna() - terminale.inizio();
+  };
+  std::size_t primo = premi("{ini}", 0, riga);
+  EXPECT_EQ(primo, 0u);
+  for (int i = 0; i < 100; ++i) {
+    const std::size_t prima = primo;
+    primo = premi("{dx}", cursore + 1, riga);
+    if (primo != prima && stanza >= 8) {  // scrolled: the cursor mid-room
+      EXPECT_GE(colonna(), stanza / 4);
+      EXPECT_LE(colonna(), 3 * stanza / 4);
+    }
+  }
+  primo = premi("{fin}", celle.size(), riga);
+  if (stanza >= 8) {  // the end in the last column, the room filled
+    EXPECT_EQ(colonna(), stanza - 1);
     EXPECT_GT(primo, 0u);
   }
   for (int i = 0; i < 150; ++i) premi("{sx}", cursore - 1, riga);
