@@ -112,8 +112,9 @@ std::string minuscole(std::string testo) {
 constexpr int kStanza = 80 - 8;
 
 // The line's rows after Enter, as the editor leaves them: the tab and the
-// whole line when it fits, or else one row with its end, where Enter put
-// the cursor (the line is scrolled within its row, never wrapped).
+// whole line when it fits, or else one row with `<` and as much of its end
+// as fills the row but the cursor's cell after it, where Enter put the
+// cursor (the line is scrolled within its row, never wrapped).
 ::testing::AssertionResult vista_giusta(const std::string& righe,
                                         const std::string& linea) {
   const std::string tab(8, ' ');
@@ -121,8 +122,9 @@ constexpr int kStanza = 80 - 8;
   if (righe.starts_with(tab) &&
       (colonne_nel_modello(linea) < kStanza
            ? parte == linea
-           : !parte.empty() && colonne_nel_modello(parte) < kStanza &&
-                 linea.ends_with(parte)))
+           : parte.starts_with('<') &&
+                 colonne_nel_modello(parte) == kStanza - 1 &&
+                 linea.ends_with(parte.substr(1))))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "shown \"" << visibile(righe) << "\" for the line \""
