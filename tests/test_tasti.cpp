@@ -101,6 +101,9 @@ const std::string kSinistra = "\x1b[D", kDestra = "\x1b[C", kSu = "\x1b[A",
                   kGiu = "\x1b[B", kInizio = "\x1b[H", kFine = "\x1b[F",
                   kCanc = "\x1b[3~", kIndietro = "\x7f", kCtrlU = "\x15";
 
+const std::string kDopoDue =
+    "uno due tre" + kSinistra + kSinistra + kSinistra + kSinistra;
+
 // The line as stored: "A" to "Z" folded.
 std::string minuscole(std::string testo) {
   for (char& c : testo)
@@ -198,7 +201,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "X" + std::string(100, 'a') + std::string(59, 'b')},
         CasoEditor{"LineEndingAtTheMarginThenEnd",
                    std::string(72, 'z') + kSinistra + kFine + "y",
-                   std::string(72, 'z') + "y"}),
+                   std::string(72, 'z') + "y"},
+        // readline's keys, from "uno due tre" with the cursor after "due".
+        CasoEditor{"CtrlW", kDopoDue + "\x17@", "uno @ tre"},
+        CasoEditor{"AltBackspace", kDopoDue + "\x1b\x7f@", "uno @ tre"},
+        CasoEditor{"AltD",
+                   kDopoDue + "\x1b"
+                              "d@",
+                   "uno due@"},
+        CasoEditor{"CtrlK", kDopoDue + "\x0b@", "uno due@"},
+        CasoEditor{"CtrlKCtrlY", kDopoDue + "\x0b\x19@", "uno due tre@"},
+        CasoEditor{"CtrlBCtrlF", kDopoDue + "\x02\x02\x06@", "uno du@e tre"},
+        CasoEditor{"AltB",
+                   kDopoDue + "\x1b"
+                              "b@",
+                   "uno @due tre"},
+        CasoEditor{"AltF",
+                   kDopoDue + "\x1b"
+                              "f@",
+                   "uno due tre@"},
+        CasoEditor{"CtrlLeft", kDopoDue + "\x1b[1;5D@", "uno @due tre"},
+        CasoEditor{"CtrlRight", kDopoDue + "\x1b[1;5C@", "uno due tre@"},
+        CasoEditor{"CtrlT", kDopoDue + "\x14@", "uno du e@tre"},
+        CasoEditor{"CtrlUnderscore", kDopoDue + kIndietro + "\x1f@",
+                   "uno due@ tre"},
+        CasoEditor{"CtrlXCtrlU", kDopoDue + kIndietro + "\x18\x15@",
+                   "uno due@ tre"},
+        // Two kills in a row make one text; Alt-Y yanks the older one.
+        CasoEditor{"AltY", "uno due\x17\x17tre \x17\x19\x1by", "uno due"}),
     [](const auto& caso) { return caso.param.nome; });
 
 class Editor : public ProvaInCartella {};
@@ -233,6 +263,83 @@ TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   ASSERT_TRUE(sessione.attendi(conteggi(0, 1) + kVuoiVisualizzare));
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione("terz")),
+      std::string::npos);
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+TEST_F(Editor, CtrlRSearchesTheLinesTypedEarlier) {
+  cartella.scrivi("stringhe.txt", "");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(kMenu));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  for (const char* riga : {"gatto nero", "cane"}) {
+    ASSERT_TRUE(sessione.attendi(kPromptStringa));
+    ASSERT_TRUE(sessione.invia_riga(riga));
+    ASSERT_TRUE(sessione.attendi(kAltraStringa));
+    ASSERT_TRUE(sessione.invia_tasto(riga[0] == 'g' ? "s" : "n"));
+  }
+  // "ne" is in "cane" first, then (Ctrl-R again) in "gatto nero".
+  ASSERT_TRUE(sessione.invia_tasto("r"));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
+  ASSERT_TRUE(sessione.invia_riga("\x12ne\x12"));
+  ASSERT_TRUE(sessione.attendi(kVuoiVisualizzare));
+  EXPECT_NE(cartella.leggi("indexs.html")
+                .value_or("")
+                .find(intestazione("gatto nero")),
+            std::string::npos);
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  // An editing key keeps the line found and acts; Ctrl-G gives back the
+  // line as it was before the search.
+  ASSERT_TRUE(sessione.attendi(kAltraRicerca));
+  ASSERT_TRUE(sessione.invia_tasto("s"));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
+  sessione.invia(
+      "\x12"
+      "can");
+  ASSERT_TRUE(sessione.attendi("(reverse-i-search)`can': cane"));
+  ASSERT_TRUE(sessione.invia_riga(kFine + "!\x12gat\x07?"));
+  ASSERT_TRUE(sessione.attendi(kVuoiVisualizzare));
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione("cane!?")),
+      std::string::npos);
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+// Ctrl-L: the screen cleared and drawn again as it was, with the lines the
+// editor ended since the last clear (an empty search text, asked again)
+// and the line with its cursor.
+TEST_F(Editor, CtrlLDrawsTheScreenAgain) {
+  cartella.scrivi("stringhe.txt", "gatto\n");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(kMenu));
+  ASSERT_TRUE(sessione.invia_tasto("r"));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
+  ASSERT_TRUE(sessione.invia_riga(""));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  sessione.invia("gatto" + kSinistra + kSinistra);
+  ASSERT_TRUE(sessione.attendi_quiete());
+  SchermoTerminale prima(80);
+  prima.ricevi(sessione.ricevuto());
+  const std::size_t ricevuti = sessione.ricevuto().size();
+  sessione.invia("\x0c");
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const std::string ridisegno = sessione.ricevuto().substr(ricevuti);
+  EXPECT_TRUE(ridisegno.starts_with(kPulisci)) << visibile(ridisegno);
+  SchermoTerminale dopo(80);
+  dopo.ricevi(sessione.ricevuto());
+  EXPECT_EQ(dopo.testo(), prima.testo());
+  EXPECT_EQ(dopo.riga(), prima.riga());
+  EXPECT_EQ(dopo.colonna(), prima.colonna());
+  ASSERT_TRUE(sessione.invia_riga("X"));
+  ASSERT_TRUE(sessione.attendi(kVuoiVisualizzare));
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione("gatxto")),
       std::string::npos);
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("n"));
