@@ -257,9 +257,14 @@ std::string EditorRiga::prompt() const {
 
 EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
   using T = TipoTasto;
-  if (tasto.tipo == T::niente) return Esito::continua;  // no key pressed
+  // No key pressed (a cursor position report is the terminal's answer).
+  if (tasto.tipo == T::niente || tasto.tipo == T::posizione)
+    return Esito::continua;
   // A key the search does not take ends it, and then acts.
-  if (ricerca_ && in_ricerca(tasto, uscita)) return Esito::continua;
+  if (ricerca_ && in_ricerca(tasto, uscita)) {
+    ctrl_d_prima_ = false;
+    return Esito::continua;
+  }
   TipoTasto tipo = tasto.tipo;
   if (prefisso_x_) {
     // Ctrl-X Ctrl-U is undo; readline drops the keys it binds nothing to

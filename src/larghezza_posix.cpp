@@ -68,6 +68,9 @@ bool carattere_di_parola(std::string_view carattere) {
   // letter, so that a word with accents is still one word.
   const locale_t utf8 = locale_utf8();
   if (utf8 == locale_t{}) return true;
-  return iswalnum_l(static_cast<wint_t>(punto_di_codice(p, lunghezza)), utf8) !=
-         0;
+  const locale_t prima = uselocale(utf8);
+  const bool parola =
+      iswalnum(static_cast<wint_t>(punto_di_codice(p, lunghezza))) != 0;
+  uselocale(prima);
+  return parola;
 }

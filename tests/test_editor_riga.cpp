@@ -57,6 +57,7 @@ std::vector<Tasto> tasti(std::string_view script) {
       {"invio", T::invio},
       {"altro", T::altro},
       {"niente", T::niente},
+      {"pos", T::posizione},
       // readline's names: Meta is Alt.
       {"M-b", T::parola_indietro},
       {"M-f", T::parola_avanti},
@@ -502,7 +503,7 @@ TEST_P(EditorRigaRicerca, ReverseIncrementalSearch) {
               {"FailedFromTheStart",
                {{"{C-r}z", kFallita + "z': ", "", 0},
                 {"{bs}{bs}", kCerca + "': ", "", 0},
-                {"{altro}{niente}", kCerca + "': ", "", 0}}},
+                {"{altro}{niente}{pos}", kCerca + "': ", "", 0}}},
               {"CtrlLEndsIt",
                {{"{C-r}cane", kCerca + "cane': ", "cane", 0},
                 {"{C-l}", "", "cane", 0, Esito::pulisci_schermo}}}};
@@ -671,7 +672,8 @@ TEST(EditorRigaInvio, CtrlDEndsTheInputOrTheLastLine) {
       {"ab{cd}{cd}", Esito::ultima_riga},
       {"ab{cd}{sx}{cd}", Esito::continua},
       {"ab{cd}{altro}{cd}", Esito::continua},
-      {"ab{cd}{niente}{cd}", Esito::ultima_riga}};  // no key between
+      {"ab{cd}{niente}{cd}", Esito::ultima_riga},  // no key between
+      {"ab{cd}{pos}{cd}", Esito::ultima_riga}};
   for (const auto& [script, esito] : casi) {
     SCOPED_TRACE(script);
     Terminale terminale(80), a_invio(80);

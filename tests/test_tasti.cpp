@@ -74,6 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "e"},
         CasoTasto{"AltS", "\x1bs"}, CasoTasto{"AltUp", "\x1b\x1b[A"},
         CasoTasto{"LoneEsc", "\x1b"}, CasoTasto{"AccentedLetter", "\xc3\xa8"},
+        // The line editor's keys are keys like any other here.
+        CasoTasto{"AltB",
+                  "\x1b"
+                  "b"},
+        CasoTasto{"AltBackspace", "\x1b\x7f"},
+        CasoTasto{"AltCtrlH", "\x1b\x08"}, CasoTasto{"RxvtCtrlLeft", "\x1bOd"},
+        CasoTasto{"RxvtAltLeft", "\x1b\x1b[D"},
+        CasoTasto{"CtrlLeft", "\x1b[1;5D"}, CasoTasto{"CtrlW", "\x17"},
+        CasoTasto{"CtrlR", "\x12"}, CasoTasto{"CtrlL", "\x0c"},
+        CasoTasto{"CtrlUnderscore", "\x1f"},
         CasoTasto{"EuroSign", "\xe2\x82\xac"}),
     [](const auto& caso) { return caso.param.nome; });
 
