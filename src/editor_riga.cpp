@@ -15,7 +15,16 @@
 // written past the last column and the terminal never wraps. A wide
 // character that does not fit at the end is left out. When the cursor
 // would leave the part shown, the part moves so that the cursor lands in
-// the middle of the room; when the whole line fits, it is all shown.
+// the middle of the room; then, and after any edit or resize, it moves
+// back over the text before it as far as the line's end still shows, so
+// that no column is left empty that text could fill. When the whole line
+// fits, it is all shown. With text hidden before the part, the room's
+// first column shows `<`; with text hidden after, its last shows `>`.
+//
+// The edits are kept, each with what it took away, so that undo takes
+// them back one by one to the line as it was given: empty, or the line of
+// the history as it was recalled (each line of the history keeps its own
+// edits, as in readline).
 #include "editor_riga.h"
 
 #include <algorithm>
@@ -30,6 +39,18 @@ namespace {
 constexpr int kMarchiPerCella = 8;
 // What a control character or a byte that is not UTF-8 shows as.
 constexpr std::string_view kSostituto = "\xEF\xBF\xBD";  // U+FFFD
+// readline's numbers: the texts its kill ring keeps, and the characters
+// typed one after another that one undo takes away.
+constexpr std::size_t kMassimoTagliati = 10;
+constexpr std::size_t kDigitatiPerModifica = 20;
+// The marks of text hidden before and after the part shown, and the
+// least room that has them (a wide character fits between the two).
+constexpr std::string_view kNascostoPrima = "<", kNascostoDopo = ">";
+constexpr int kStanzaPerSegni = 4;
+// The search's prompts, as readline's.
+constexpr std::string_view kCercaIndietro = "(reverse-i-search)`";
+constexpr std::string_view kCercaFallita = "(failed reverse-i-search)`";
+constexpr std::string_view kFineDomanda = "': ";
 
 std::string csi(int numero, char finale) {
   return "\x1b[" + (numero == 1 ? std::string() : std::to_string(numero)) +
@@ -58,6 +79,47 @@ std::size_t inizio_cella(std::string_view t, std::size_t i) {
   return i;
 }
 
+// Whether the cell at `i` is a word's, by its character (its marks go
+// with it).
+bool di_parola(std::string_view t, std::size_t i) {
+  return carattere_di_parola(t.substr(i, passo_utf8(t, i)));
+}
+
+// readline's forward-word: past what is no word, then past the word.
+std::size_t fine_parola(std::string_view t, std::size_t i) {
+  while (i < t.size() && !di_parola(t, i)) i = fine_cella(t, i);
+  while (i < t.size() && di_parola(t, i)) i = fine_cella(t, i);
+  return i;
+}
+
+// readline's backward-word: back over what is no word, then the word.
+std::size_t inizio_parola(std::string_view t, std::size_t i) {
+  while (i > 0 && !di_parola(t, inizio_cella(t, i))) i = inizio_cella(t, i);
+  while (i > 0 && di_parola(t, inizio_cella(t, i))) i = inizio_cella(t, i);
+  return i;
+}
+
+// readline's unix-word-rubout: back over spaces, then up to the space
+// before.
+std::size_t dopo_spazio(std::string_view t, std::size_t i) {
+  const auto spazio = [t](std::size_t cella) {
+    return t[cella] == ' ' || t[cella] == '\t';
+  };
+  while (i > 0 && spazio(inizio_cella(t, i))) i = inizio_cella(t, i);
+  while (i > 0 && !spazio(inizio_cella(t, i))) i = inizio_cella(t, i);
+  return i;
+}
+
+// The last match of `domanda` in `riga` that starts at byte `da` or
+// before, at a cell's start (never on a mark).
+std::size_t trova(std::string_view riga, std::string_view domanda,
+                  std::size_t da) {
+  for (std::size_t i = riga.rfind(domanda, da); i != std::string_view::npos;
+       i = i > 0 ? riga.rfind(domanda, i - 1) : std::string_view::npos)
+    if (i == riga.size() || larghezza(riga, i) != 0) return i;
+  return std::string_view::npos;
+}
+
 // Columns of the text from byte `da` to byte `a`, counted up to just past
 // `limite`.
 int colonne_tra(std::string_view t, std::size_t da, std::size_t a,
@@ -81,6 +143,18 @@ std::string mostra(std::string_view cella) {
     i += passo_utf8(cella, i);
   scritto += cella.substr(lunghezza, i - lunghezza);
   return scritto;
+}
+
+// The longest end of `testo` that takes at most `colonne` columns.
+std::string_view coda_in(std::string_view testo, int colonne) {
+  std::size_t inizio = testo.size();
+  for (int usate = 0; inizio > 0;) {
+    const std::size_t cella = inizio_cella(testo, inizio);
+    usate += colonne_tra(testo, cella, inizio);
+    if (usate > colonne) break;
+    inizio = cella;
+  }
+  return testo.substr(inizio);
 }
 
 // The cursor after the prompt's row text written from column 0.
@@ -168,21 +242,22 @@ std::vector<std::string> righe_disposte(std::string_view testo, int colonne) {
 }
 
 EditorRiga::EditorRiga(std::string_view prima, int colonne,
-                       std::vector<std::string>& storia)
+                       std::vector<std::string>& storia, Tagliati& tagliati)
     : prima_(prima),
       colonne_(std::max(1, colonne)),
       storia_(storia),
-      voci_(storia) {
+      tagliati_(tagliati) {
+  for (const std::string& riga : storia) voci_.push_back({riga, {}});
   voci_.emplace_back();
   voce_ = voci_.size() - 1;
 }
 
 void EditorRiga::inizia(std::string& uscita) { prendi_riga(false, uscita); }
 
-// With `prima` just written: where the line starts (on a row of its own
+// With prompt() just written: where the line starts (on a row of its own
 // when the prompt leaves less than half the row), then the line drawn.
 void EditorRiga::prendi_riga(bool pulisci, std::string& uscita) {
-  const DopoPrima dopo = misura_prima(prima_, colonne_);
+  const DopoPrima dopo = misura_prima(prompt(), colonne_);
   estensione_prima_ = dopo.estensione;
   colonna_ = dopo.colonna;
   a_capo_in_attesa_ = dopo.a_capo_in_attesa;
@@ -199,9 +274,29 @@ void EditorRiga::prendi_riga(bool pulisci, std::string& uscita) {
   aggiorna(uscita);
 }
 
+// The prompt's row and the line drawn again from the row's start, for a
+// prompt of another width (the search's).
+void EditorRiga::ridisegna_riga(std::string& uscita) {
+  uscita += '\r';
+  if (riga_propria_) uscita += csi(1, 'A');
+  uscita += "\x1b[J";
+  uscita += prompt();
+  prendi_riga(false, uscita);
+}
+
+// What stands before the line: the prompt's row text, or in a search
+// readline's prompt with the text searched, its end kept when the row is
+// too short for it (so that it never wraps).
+std::string EditorRiga::prompt() const {
+  if (!ricerca_) return prima_;
+  std::string etichetta(ricerca_->fallita ? kCercaFallita : kCercaIndietro);
+  etichetta += ricerca_->domanda;
+  etichetta += kFineDomanda;
+  return std::string(coda_in(etichetta, colonne_ - 1));
+}
+
 EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
   using T = TipoTasto;
-  if (tasto.tipo == T::niente) return Esito::continua;  // no key pressed
   if (tasto.tipo == T::posizione) {
     // Only the answer to the last question asked counts: the window may
     // have changed again after an earlier one.
@@ -209,7 +304,26 @@ EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
       ridisegna_dopo_ridimensionamento(tasto.riga, tasto.colonna, uscita);
     return Esito::continua;
   }
-  if (tasto.tipo == T::ctrl_d) {
+  if (tasto.tipo == T::niente) return Esito::continua;  // no key pressed
+  // A key the search does not take ends it, and then acts.
+  if (ricerca_ && in_ricerca(tasto, uscita)) {
+    ctrl_d_prima_ = false;
+    return Esito::continua;
+  }
+  TipoTasto tipo = tasto.tipo;
+  if (prefisso_x_) {
+    // Ctrl-X Ctrl-U is undo; readline drops the keys it binds nothing to
+    // after Ctrl-X (a paste is text all the same).
+    prefisso_x_ = false;
+    if (tipo == T::svuota) {
+      tipo = T::annulla;
+    } else if (tipo != T::incolla) {
+      ultimo_ = Ultimo::altro;
+      ctrl_d_prima_ = false;
+      return Esito::continua;
+    }
+  }
+  if (tipo == T::ctrl_d) {
     // As in the terminal's line mode: on an empty line the end of input;
     // twice in a row after some text, that text is the last line.
     if (testo_.empty()) return Esito::fine_input;
@@ -221,10 +335,19 @@ EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
     return Esito::ultima_riga;
   }
   ctrl_d_prima_ = false;
+  precedente_ = ultimo_;
+  ultimo_ = Ultimo::altro;
+  return modifica(tipo, tasto, uscita);
+}
+
+EditorRiga::Esito EditorRiga::modifica(TipoTasto tipo, const Tasto& tasto,
+                                       std::string& uscita) {
+  using T = TipoTasto;
   const std::size_t fine = testo_.size();
-  switch (tasto.tipo) {
+  switch (tipo) {
     case T::invio: chiudi(uscita); return Esito::invio;
-    case T::carattere:
+    case T::ridisegna: return Esito::pulisci_schermo;
+    case T::carattere: inserisci(tasto.testo, true); break;
     case T::incolla: inserisci(tasto.testo); break;
     case T::indietro:
       if (cursore_ > 0)
@@ -239,9 +362,41 @@ EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
     case T::destra:
       if (cursore_ < fine) cursore_ = fine_cella(testo_, cursore_);
       break;
+    case T::parola_indietro: cursore_ = inizio_parola(testo_, cursore_); break;
+    case T::parola_avanti: cursore_ = fine_parola(testo_, cursore_); break;
     case T::inizio: cursore_ = 0; break;
     case T::fine: cursore_ = fine; break;
-    case T::svuota: togli(0, cursore_); break;
+    case T::svuota: taglia(0, cursore_); break;
+    case T::taglia_a_fine: taglia(cursore_, fine); break;
+    case T::taglia_a_spazio:
+      taglia(dopo_spazio(testo_, cursore_), cursore_);
+      break;
+    case T::taglia_parola_indietro:
+      taglia(inizio_parola(testo_, cursore_), cursore_);
+      break;
+    case T::taglia_parola:
+      taglia(cursore_, fine_parola(testo_, cursore_));
+      break;
+    case T::rimetti:
+      if (!tagliati_.testi.empty())
+        rimetti(cursore_, cursore_, tagliati_.testi[tagliati_.cima]);
+      break;
+    case T::rimetti_altro:
+      // Only right after a yank, as readline: the next older text in its
+      // place, round the ring.
+      if (precedente_ == Ultimo::rimesso && !tagliati_.testi.empty()) {
+        tagliati_.cima = (tagliati_.cima + 1) % tagliati_.testi.size();
+        rimetti(rimesso_da_, rimesso_a_, tagliati_.testi[tagliati_.cima]);
+      }
+      break;
+    case T::scambia: scambia(); break;
+    case T::annulla: annulla(); break;
+    case T::prefisso_x: prefisso_x_ = true; return Esito::continua;
+    case T::cerca_indietro:
+      voci_[voce_].testo = testo_;
+      ricerca_ = Ricerca{{}, false, voce_, cursore_};
+      ridisegna_riga(uscita);
+      return Esito::continua;
     case T::precedente:
       if (voce_ > 0) richiama(voce_ - 1);
       break;
@@ -262,6 +417,81 @@ void EditorRiga::conosci_schermo(std::string_view sopra, int righe) {
 
 void EditorRiga::supponi(Ridisposizione ridisposizione) {
   if (ridisposizione != Ridisposizione::sconosciuta) supposta_ = ridisposizione;
+}
+
+// A key while a search is on: true when the search took it. Otherwise the
+// search has ended, the line found kept, and the key is to act on it.
+bool EditorRiga::in_ricerca(const Tasto& tasto, std::string& uscita) {
+  using T = TipoTasto;
+  std::string& domanda = ricerca_->domanda;
+  switch (tasto.tipo) {
+    case T::carattere:
+    case T::incolla:
+      domanda += tasto.testo;
+      cerca(false);
+      break;
+    case T::indietro:
+      if (domanda.empty()) return true;
+      domanda.erase(domanda.size() -
+                    passo_indietro_utf8(domanda, domanda.size()));
+      cerca(false);
+      break;
+    case T::cerca_indietro:
+      if (domanda.empty()) return true;
+      cerca(true);
+      break;
+    case T::interrompi:
+      // The line as it was before the search.
+      richiama(ricerca_->voce_prima);
+      cursore_ = ricerca_->cursore_prima;
+      ricerca_.reset();
+      break;
+    case T::altro: return true;  // a key with no use here
+    case T::ridisegna:
+      // The screen is all drawn again.
+      ricerca_.reset();
+      return false;
+    case T::esc: ricerca_.reset(); break;
+    default:
+      ricerca_.reset();
+      ridisegna_riga(uscita);
+      return false;
+  }
+  ridisegna_riga(uscita);
+  return true;
+}
+
+// Looks for the text searched from the match shown (with `oltre`, from
+// before it) back to the history's start, as readline does: an older line
+// that is another copy of the one shown, or shorter than the text, is
+// passed over; when nothing is found the search has failed, and the line
+// found last stays.
+void EditorRiga::cerca(bool oltre) {
+  const std::string& domanda = ricerca_->domanda;
+  std::size_t voce = voce_;
+  std::size_t da = cursore_;
+  if (oltre) da = da > 0 ? da - 1 : std::string::npos;
+  for (;;) {
+    const std::string& riga = voce == voce_ ? testo_ : voci_[voce].testo;
+    if (da != std::string::npos) {
+      const std::size_t trovato = trova(riga, domanda, da);
+      if (trovato != std::string::npos) {
+        ricerca_->fallita = false;
+        if (voce != voce_) richiama(voce);
+        cursore_ = trovato;
+        return;
+      }
+    }
+    do {
+      if (voce == 0) {
+        ricerca_->fallita = true;
+        return;
+      }
+      --voce;
+    } while (voci_[voce].testo == testo_ ||
+             voci_[voce].testo.size() < domanda.size());
+    da = voci_[voce].testo.size();
+  }
 }
 
 void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
@@ -294,7 +524,7 @@ void EditorRiga::senza_posizione(std::string& uscita) {
   uscita += '\r';
   if (su > 0) uscita += csi(su, 'A');
   uscita += "\x1b[J";
-  uscita += prima_;
+  uscita += prompt();
   prendi_riga(false, uscita);
 }
 
@@ -362,25 +592,19 @@ void EditorRiga::ridisegna_da(int su, int riga, std::string& uscita) {
         "\x1b[K\x1b"
         "7\x1b[B\x1b[J\x1b"
         "8";
-  uscita += prima_;
+  uscita += prompt();
   prendi_riga(false, uscita);
 }
 
 // The whole screen drawn again at the new width, the prompt's row last,
 // then the line.
 void EditorRiga::ridisegna_schermo(std::string& uscita) {
-  const DopoPrima dopo = misura_prima(prima_, colonne_);
+  const DopoPrima dopo = misura_prima(prompt(), colonne_);
   const int s = dopo.a_capo_in_attesa ? colonne_ : dopo.colonna;
   const int sotto = 2 * (colonne_ - s) < colonne_ ? 1 : 0;
-  disegna_di_nuovo(sopra_ + prima_, colonne_, std::max(1, righe_ - sotto),
+  disegna_di_nuovo(sopra_ + prompt(), colonne_, std::max(1, righe_ - sotto),
                    uscita);
   prendi_riga(false, uscita);
-}
-
-std::string EditorRiga::mostrato() const {
-  std::string riga = riga_propria_ ? "\n" : "";
-  for (const std::string& cella : mostrate_) riga += cella;
-  return riga + "\n";
 }
 
 void EditorRiga::riprendi(std::string& uscita) {
@@ -389,12 +613,46 @@ void EditorRiga::riprendi(std::string& uscita) {
   sopra_noto_ = false;
   ridimensionamento_.domande = 0;
   uscita += "\r\x1b[K";
-  uscita += prima_;
+  uscita += prompt();
   prendi_riga(true, uscita);
 }
 
-void EditorRiga::inserisci(std::string_view testo) {
-  testo_.insert(cursore_, testo);
+void EditorRiga::ridisegna(std::string& uscita) { prendi_riga(false, uscita); }
+
+std::string EditorRiga::riga_mostrata() const {
+  std::string riga = riga_propria_ ? "\n" : "";
+  for (const std::string& cella : mostrate_) riga += cella;
+  return riga;
+}
+
+// The one way the line changes: `nuovo` in place of bytes [da, a), kept
+// for undo. Characters typed one after another make one edit, up to
+// kDigitatiPerModifica, as in readline.
+void EditorRiga::sostituisci(std::size_t da, std::size_t a,
+                             std::string_view nuovo, bool digitato) {
+  std::vector<Modifica>& modifiche = voci_[voce_].modifiche;
+  if (digitato && da == a && !modifiche.empty() &&
+      modifiche.back().digitati > 0 &&
+      modifiche.back().digitati < kDigitatiPerModifica &&
+      modifiche.back().da + modifiche.back().inserito == da) {
+    modifiche.back().inserito += nuovo.size();
+    ++modifiche.back().digitati;
+  } else if (da != a || !nuovo.empty()) {
+    modifiche.push_back(
+        {da, testo_.substr(da, a - da), nuovo.size(), digitato ? 1u : 0u});
+  }
+  testo_.replace(da, a - da, nuovo);
+  // The part shown started in what changed: it is chosen anew.
+  if (vista_ > da) vista_ = 0;
+}
+
+void EditorRiga::togli(std::size_t da, std::size_t a) {
+  sostituisci(da, a, "");
+  cursore_ = da;
+}
+
+void EditorRiga::inserisci(std::string_view testo, bool digitato) {
+  sostituisci(cursore_, cursore_, testo, digitato);
   cursore_ += testo.size();
   // The cursor never stands before a mark: text typed before marks with
   // no character of their own (at the line's start) takes them.
@@ -402,17 +660,73 @@ void EditorRiga::inserisci(std::string_view testo) {
     cursore_ += passo_utf8(testo_, cursore_);
 }
 
-void EditorRiga::togli(std::size_t da, std::size_t a) {
-  testo_.erase(da, a - da);
+// Kills bytes [da, a) into the ring. Kills one after another make one text
+// there, as in readline: what a kill forward takes goes after it, what a
+// kill backward takes before.
+void EditorRiga::taglia(std::size_t da, std::size_t a) {
+  const bool avanti = da == cursore_;
+  std::string tolto = testo_.substr(da, a - da);
+  std::deque<std::string>& testi = tagliati_.testi;
+  if (precedente_ == Ultimo::taglio && !testi.empty()) {
+    testi.front() = avanti ? testi.front() + tolto : tolto + testi.front();
+  } else if (!tolto.empty()) {
+    testi.push_front(std::move(tolto));
+    if (testi.size() > kMassimoTagliati) testi.pop_back();
+  }
+  tagliati_.cima = 0;
+  togli(da, a);
+  ultimo_ = Ultimo::taglio;
+}
+
+// A killed text yanked in place of bytes [da, a) (nothing, or the text
+// yanked before), the cursor after it.
+void EditorRiga::rimetti(std::size_t da, std::size_t a,
+                         const std::string& testo) {
   cursore_ = da;
+  sostituisci(da, a, testo);
+  rimesso_da_ = da;
+  rimesso_a_ = da + testo.size();
+  cursore_ = rimesso_a_;
+  while (cursore_ < testo_.size() && larghezza(testo_, cursore_) == 0)
+    cursore_ += passo_utf8(testo_, cursore_);
+  ultimo_ = Ultimo::rimesso;
+}
+
+// readline's transpose-chars: the character before the cursor and the one
+// under it swapped (at the line's end the two before it), the cursor
+// after both; at the start nothing. A character goes with its marks.
+void EditorRiga::scambia() {
+  std::size_t dove = cursore_;
+  if (dove == testo_.size() && dove > 0) dove = inizio_cella(testo_, dove);
+  if (dove == 0) return;
+  const std::size_t prima = inizio_cella(testo_, dove);
+  const std::size_t dopo = fine_cella(testo_, dove);
+  const std::string scambiati =
+      testo_.substr(dove, dopo - dove) + testo_.substr(prima, dove - prima);
+  sostituisci(prima, dopo, scambiati);
+  cursore_ = dopo;
+}
+
+// The last edit taken back; the cursor after what it took away, where
+// readline puts it.
+void EditorRiga::annulla() {
+  std::vector<Modifica>& modifiche = voci_[voce_].modifiche;
+  if (modifiche.empty()) return;
+  const Modifica ultima = std::move(modifiche.back());
+  modifiche.pop_back();
+  testo_.replace(ultima.da, ultima.inserito, ultima.tolto);
+  if (vista_ > ultima.da) vista_ = 0;
+  cursore_ = ultima.da + ultima.tolto.size();
+  while (cursore_ < testo_.size() && larghezza(testo_, cursore_) == 0)
+    cursore_ += passo_utf8(testo_, cursore_);
 }
 
 // Another line of the history in place of this one, whose edits are kept
 // while the editor lives.
 void EditorRiga::richiama(std::size_t voce) {
-  voci_[voce_] = testo_;
+  voci_[voce_].testo = std::move(testo_);
   voce_ = voce;
-  testo_ = voci_[voce_];
+  testo_ = voci_[voce_].testo;
   cursore_ = testo_.size();
   vista_ = 0;
 }
@@ -427,37 +741,75 @@ void EditorRiga::chiudi(std::string& uscita) {
     storia_.push_back(testo_);
 }
 
-// Scrolls the part shown when the cursor has left it: the cursor's cell
-// (and the character under it) must fit in the room. When the whole line
-// fits, all of it is shown; otherwise the cursor lands about the middle.
+int EditorRiga::stanza() const { return colonne_ - inizio_; }
+
+bool EditorRiga::con_segni() const { return stanza() >= kStanzaPerSegni; }
+
+// The columns the mark of text hidden before takes, shown from `vista`.
+int EditorRiga::segno_prima(std::size_t vista) const {
+  return con_segni() && vista > 0 ? 1 : 0;
+}
+
+// Whether the part shown from `vista` reaches the line's end with a free
+// cell after it, where the cursor at the end stands.
+bool EditorRiga::fine_in_vista(std::size_t vista) const {
+  const int resto = stanza() - segno_prima(vista) - 1;
+  return resto >= 0 &&
+         colonne_tra(testo_, vista, testo_.size(), resto) <= resto;
+}
+
+// Whether the cursor's cell, with the character under it, is in the part
+// shown from `vista`, off the marks.
+bool EditorRiga::cursore_in_vista(std::size_t vista) const {
+  if (vista > cursore_) return false;
+  const bool fine = fine_in_vista(vista);
+  if (cursore_ == testo_.size()) return fine;
+  const int sotto = std::max(1, larghezza(testo_, cursore_));
+  const int resto =
+      stanza() - segno_prima(vista) - (con_segni() && !fine ? 1 : 0) - sotto;
+  return resto >= 0 && colonne_tra(testo_, vista, cursore_, resto) <= resto;
+}
+
+// Scrolls the part shown when the cursor has left it, so that the cursor
+// lands about the middle; then fills the room. When the whole line fits,
+// all of it is shown.
 void EditorRiga::aggiusta_vista() {
-  const int stanza = colonne_ - inizio_;
-  if (colonne_tra(testo_, 0, testo_.size(), stanza) < stanza) {
+  if (fine_in_vista(0)) {
     vista_ = 0;
     return;
   }
-  const int sotto =
-      cursore_ < testo_.size() ? std::max(1, larghezza(testo_, cursore_)) : 1;
-  if (vista_ <= cursore_ &&
-      colonne_tra(testo_, vista_, cursore_, stanza) + sotto <= stanza)
-    return;
-  const int meta = std::max(0, (stanza - sotto) / 2);
-  int prima = 0;
-  vista_ = cursore_;
-  while (vista_ > 0) {
+  if (!cursore_in_vista(vista_)) {
+    const int sotto =
+        cursore_ < testo_.size() ? std::max(1, larghezza(testo_, cursore_)) : 1;
+    const int meta = std::max(0, (stanza() - 2 * segno_prima(1) - sotto) / 2);
+    int prima = 0;
+    vista_ = cursore_;
+    while (vista_ > 0) {
+      const std::size_t cella = inizio_cella(testo_, vista_);
+      const int w = colonne_tra(testo_, cella, vista_);
+      if (prima + w > meta) break;
+      prima += w;
+      vista_ = cella;
+    }
+    // A room too narrow for the middle: the cursor's cell first.
+    while (vista_ < cursore_ && !cursore_in_vista(vista_))
+      vista_ = fine_cella(testo_, vista_);
+  }
+  while (vista_ > 0 && fine_in_vista(vista_)) {
     const std::size_t cella = inizio_cella(testo_, vista_);
-    const int w = colonne_tra(testo_, cella, vista_);
-    if (prima + w > meta) break;
-    prima += w;
+    if (!fine_in_vista(cella)) break;
     vista_ = cella;
   }
 }
 
-// The cells the shown part fills, from inizio_: as many as fit in the row;
-// a wide character that does not fit is left out, with what follows.
+// The cells the shown part fills, from inizio_: the marks of hidden text
+// and as many of the line's cells as fit between them; a wide character
+// that does not fit is left out, with what follows.
 std::vector<std::string> EditorRiga::celle() const {
-  const auto stanza = static_cast<std::size_t>(colonne_ - inizio_);
+  const bool dopo = con_segni() && !fine_in_vista(vista_);
+  const auto stanza = static_cast<std::size_t>(this->stanza() - (dopo ? 1 : 0));
   std::vector<std::string> celle;
+  if (segno_prima(vista_)) celle.emplace_back(kNascostoPrima);
   std::size_t i = vista_;
   // Marks whose character is out of sight are not shown either.
   while (i < testo_.size() && larghezza(testo_, i) == 0)
@@ -469,6 +821,10 @@ std::vector<std::string> EditorRiga::celle() const {
     celle.push_back(mostra(std::string_view(testo_).substr(i, fine - i)));
     celle.resize(celle.size() + w - 1);  // a wide character's second cell
     i = fine;
+  }
+  if (dopo) {
+    celle.resize(stanza, " ");
+    celle.emplace_back(kNascostoDopo);
   }
   return celle;
 }
@@ -494,7 +850,8 @@ void EditorRiga::aggiorna(std::string& uscita) {
     if (nuove.size() < mostrate_.size()) uscita += "\x1b[K";
     mostrate_ = std::move(nuove);
   }
-  vai_alla_colonna(inizio_ + colonne_tra(testo_, vista_, cursore_, colonne_),
+  vai_alla_colonna(inizio_ + segno_prima(vista_) +
+                       colonne_tra(testo_, vista_, cursore_, colonne_),
                    uscita);
 }
 

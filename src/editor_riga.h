@@ -1,19 +1,28 @@
 // The line editor of a terminal, for the search text and the strings typed
 // at I, with no input or output of its own: given decoded keys and the
 // window's width, it says what to write to the terminal. Its driver
-// (editor_riga_posix.cpp) reads the keys and writes what it says.
+// (editor_riga_posix.cpp) reads the keys and writes what it says. The keys
+// are readline's, in its emacs mode: moves by characters and words, kills
+// into a ring that Ctrl-Y and Alt-Y yank from, transposition, undo, the
+// history and its reverse incremental search.
 //
 // The line is shown on the row where the prompt left the cursor, after the
 // prompt's text, and never wraps: when it is longer than the room left,
-// the part around the cursor is shown, scrolled by half the room at a time
-// (as single-line editors do), so that the cursor and the text about it
-// are always on the screen and an edit writes at most one row. When the
-// prompt leaves less than half the row, the line goes on a row of its own
-// below it. Each character takes the columns the terminal gives it: two
-// for East Asian wide characters, none for combining marks.
+// the part around the cursor is shown, scrolled by half the room when the
+// cursor would leave it (as single-line editors do) but never leaving
+// columns empty that text could fill, so that the cursor and the text
+// about it are always on the screen and an edit writes at most one row.
+// As in readline's horizontal-scroll mode, a `<` in the room's first
+// column says that text is hidden before, a `>` in its last that text is
+// hidden after; the marks are no part of the line. When the prompt leaves
+// less than half the row, the line goes on a row of its own below it. Each
+// character takes the columns the terminal gives it: two for East Asian
+// wide characters, none for combining marks.
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,21 +35,29 @@
 // the Linux console, libvterm).
 enum class Ridisposizione { sconosciuta, ridispone, taglia };
 
+// The texts killed in this run, for Ctrl-Y in any line after.
+struct Tagliati {
+  std::deque<std::string> testi;  // newest first
+  std::size_t cima = 0;           // the one Ctrl-Y yanks; Alt-Y moves it
+};
+
 class EditorRiga {
  public:
   enum class Esito {
-    continua,     // keep on editing
-    invio,        // Enter: testo() is the line
-    ultima_riga,  // Ctrl-D twice after some text: the line, then the end
-    fine_input,   // Ctrl-D on an empty line
+    continua,         // keep on editing
+    invio,            // Enter: testo() is the line
+    ultima_riga,      // Ctrl-D twice after some text: the line, then the end
+    fine_input,       // Ctrl-D on an empty line
+    pulisci_schermo,  // Ctrl-L: nothing written; the driver clears the
+                      // screen, draws it again, then calls ridisegna()
   };
 
   // `prima`: what the prompt wrote on the cursor's row, from its start
   // (the tab before the line); `colonne`: the window's width; `storia`:
   // the lines typed earlier in this run, oldest first, which Up and Down
-  // bring back and Enter adds to.
+  // bring back and Enter adds to; `tagliati`: the run's kill ring.
   EditorRiga(std::string_view prima, int colonne,
-             std::vector<std::string>& storia);
+             std::vector<std::string>& storia, Tagliati& tagliati);
 
   // The line's first drawing (empty): nothing, or the move to a row of its
   // own.
@@ -72,18 +89,58 @@ class EditorRiga {
   // left: the prompt's row and the line drawn again, the cursor where it
   // was in the line.
   void riprendi(std::string& uscita);
+  // After Ctrl-L, with the screen drawn again up to the prompt's row text:
+  // the line drawn, the cursor where it was.
+  void ridisegna(std::string& uscita);
 
   const std::string& testo() const { return testo_; }
-  // What the line's row shows after the prompt's text, with the line end
-  // the editor ended it with (the row of its own, if it has one, first).
-  std::string mostrato() const;
+  // What the line's row shows now, the marks included, from the prompt's
+  // row text on ("\n" first when the line has a row of its own).
+  std::string riga_mostrata() const;
 
  private:
+  // An edit, as undo takes it back: `inserito` bytes from `da` were
+  // `tolto`.
+  struct Modifica {
+    std::size_t da;
+    std::string tolto;
+    std::size_t inserito;
+    std::size_t digitati;  // characters typed one by one, merged into it
+  };
+  struct Voce {
+    std::string testo;
+    std::vector<Modifica> modifiche;  // oldest first
+  };
+  // A reverse incremental search, and the line as it was before it.
+  struct Ricerca {
+    std::string domanda;
+    bool fallita = false;
+    std::size_t voce_prima, cursore_prima;
+  };
+  // What the last key did, for the keys that go on from it.
+  enum class Ultimo { altro, taglio, rimesso };
+
+  Esito modifica(TipoTasto tipo, const Tasto& tasto, std::string& uscita);
+  bool in_ricerca(const Tasto& tasto, std::string& uscita);
+  void cerca(bool oltre);
+  std::string prompt() const;
+  void ridisegna_riga(std::string& uscita);
   void prendi_riga(bool pulisci, std::string& uscita);
-  void inserisci(std::string_view testo);
+  void sostituisci(std::size_t da, std::size_t a, std::string_view nuovo,
+                   bool digitato = false);
+  void inserisci(std::string_view testo, bool digitato = false);
   void togli(std::size_t da, std::size_t a);
+  void taglia(std::size_t da, std::size_t a);
+  void rimetti(std::size_t da, std::size_t a, const std::string& testo);
+  void scambia();
+  void annulla();
   void richiama(std::size_t voce);
   void chiudi(std::string& uscita);
+  int stanza() const;
+  bool con_segni() const;
+  int segno_prima(std::size_t vista) const;
+  bool fine_in_vista(std::size_t vista) const;
+  bool cursore_in_vista(std::size_t vista) const;
   void aggiusta_vista();
   std::vector<std::string> celle() const;
   void aggiorna(std::string& uscita);
@@ -96,13 +153,19 @@ class EditorRiga {
   std::string prima_;
   int colonne_;
   std::vector<std::string>& storia_;
-  std::vector<std::string> voci_;  // the history, edits kept, and this line
-  std::size_t voce_;               // the one shown, in voci_
+  Tagliati& tagliati_;
+  std::vector<Voce> voci_;  // the history, edits kept, and this line
+  std::size_t voce_;        // the one shown, in voci_
   std::string testo_;
   // A byte of testo_: never between a character and its combining marks.
   std::size_t cursore_ = 0;
   std::size_t vista_ = 0;  // the byte of testo_ shown first
   bool ctrl_d_prima_ = false;
+  bool prefisso_x_ = false;            // Ctrl-X came: the next key completes it
+  Ultimo ultimo_ = Ultimo::altro;      // what the last key did
+  Ultimo precedente_ = Ultimo::altro;  // and the one before
+  std::size_t rimesso_da_ = 0, rimesso_a_ = 0;  // the text yanked last
+  std::optional<Ricerca> ricerca_;
 
   // The screen as the editor left it.
   bool riga_propria_ = false;  // the line is on the row after the prompt's
@@ -146,6 +209,9 @@ void disegna_di_nuovo(std::string_view testo, int colonne, int righe,
 // The columns a terminal gives one UTF-8 character: 2 for East Asian wide
 // characters and most emoji, 0 for combining marks, 1 otherwise.
 int larghezza_carattere(std::string_view carattere);
+// Whether one UTF-8 character belongs to a word, as readline counts words:
+// letters and digits of any script (iswalnum under a UTF-8 locale).
+bool carattere_di_parola(std::string_view carattere);
 
 // The column where writing `testo` from a row's start leaves the cursor, in
 // a window `colonne` wide: tabs to every eighth column but never past the

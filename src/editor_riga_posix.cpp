@@ -57,8 +57,11 @@ std::optional<std::string> leggi_riga_modificabile() {
   if (!editor_possibile()) return std::nullopt;
   ModoPerLettura grezzo(ModoTerminale::grezzo);
   svuota_uscita();
-  const std::string prima = tty.riga_corrente;
-  EditorRiga editor(prima, colonne_terminale(), tty.storia);
+  // The width is measured now: a resize before matters no more (cleared
+  // first, so that one coming meanwhile is not lost).
+  tty.ridimensionato = 0;
+  EditorRiga editor(tty.riga_corrente, colonne_terminale(), tty.storia,
+                    tty.tagliati);
   editor.supponi(tty.ridisposizione);
   if (tty.schermo_noto)
     editor.conosci_schermo(sopra_la_riga(), righe_terminale());
@@ -93,11 +96,21 @@ std::optional<std::string> leggi_riga_modificabile() {
       tty.ridisposizione = editor.ridisposizione();
     switch (esito) {
       case EditorRiga::Esito::continua: continue;
+      case EditorRiga::Esito::pulisci_schermo:
+        // The screen cleared and drawn again, up to the prompt's row text
+        // (the last written), then the line.
+        uscita = "\x1b[H\x1b[2J" + tty.schermo;
+        editor.ridisegna(uscita);
+        scrivi_uscita(uscita);
+        // The screen shows again what the program wrote, after a stop too.
+        tty.schermo_noto = true;
+        editor.conosci_schermo(sopra_la_riga(), righe_terminale());
+        continue;
       case EditorRiga::Esito::fine_input: segna_fine_input(); throw FineInput{};
       case EditorRiga::Esito::ultima_riga: segna_fine_input(); [[fallthrough]];
       case EditorRiga::Esito::invio:
         // The editor ended its row with a line end.
-        riga_finita(editor.mostrato());
+        riga_finita(editor.riga_mostrata() + "\n");
         return editor.testo();
     }
   }

@@ -1,10 +1,11 @@
-// The columns a character takes, from the C library's own table (wcwidth)
-// read under a UTF-8 locale object that belongs to this file alone: the
-// program's locale, which its output and its number formats rely on, is
-// never changed, not even for a moment on another thread (uselocale acts
-// on the calling thread only).
+// The columns a character takes, and whether it belongs to a word, from
+// the C library's own tables (wcwidth, iswalnum) read under a UTF-8 locale
+// object that belongs to this file alone: the program's locale, which its
+// output and its number formats rely on, is never changed, not even for a
+// moment on another thread (uselocale acts on the calling thread only).
 #include <locale.h>
 #include <wchar.h>
+#include <wctype.h>
 
 #include <string_view>
 
@@ -54,4 +55,22 @@ int larghezza_carattere(std::string_view carattere) {
   // Negative for what is not printable (C1 controls): the editor shows a
   // stand-in of one column for those.
   return colonne < 0 ? 1 : colonne;
+}
+
+bool carattere_di_parola(std::string_view carattere) {
+  const auto* p = reinterpret_cast<const unsigned char*>(carattere.data());
+  const std::size_t lunghezza = sequenza_utf8(p, carattere.size());
+  if (lunghezza != carattere.size() || lunghezza == 0) return false;
+  if (lunghezza == 1)
+    return (p[0] >= '0' && p[0] <= '9') ||
+           ((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z');
+  // Without a UTF-8 locale every character beyond ASCII counts as a
+  // letter, so that a word with accents is still one word.
+  const locale_t utf8 = locale_utf8();
+  if (utf8 == locale_t{}) return true;
+  const locale_t prima = uselocale(utf8);
+  const bool parola =
+      iswalnum(static_cast<wint_t>(punto_di_codice(p, lunghezza))) != 0;
+  uselocale(prima);
+  return parola;
 }

@@ -54,6 +54,16 @@ bool posizione(std::string_view parametri, Tasto& tasto) {
   return true;
 }
 
+// A cursor key's modifiers (ESC [ 1 ; 5 C is Ctrl-Right): Ctrl or Alt
+// with Left or Right moves by words, as in readline.
+bool con_ctrl_o_alt(std::string_view parametri) {
+  const std::size_t separatore = parametri.find(';');
+  if (separatore == std::string_view::npos) return false;
+  const int modificatori = primo_parametro(parametri.substr(separatore + 1));
+  constexpr int kAlt = 2, kCtrl = 4;  // in the number less one
+  return modificatori > 1 && ((modificatori - 1) & (kAlt | kCtrl)) != 0;
+}
+
 // What a CSI or SS3 sequence is, from its parameters and final byte.
 TipoTasto tipo_sequenza(char introduttore, std::string_view parametri,
                         char finale, Tasto& tasto) {
@@ -68,8 +78,19 @@ TipoTasto tipo_sequenza(char introduttore, std::string_view parametri,
   switch (finale) {
     case 'A': return TipoTasto::precedente;
     case 'B': return TipoTasto::seguente;
-    case 'C': return TipoTasto::destra;
-    case 'D': return TipoTasto::sinistra;
+    case 'C':
+      return con_ctrl_o_alt(parametri) ? TipoTasto::parola_avanti
+                                       : TipoTasto::destra;
+    case 'D':
+      return con_ctrl_o_alt(parametri) ? TipoTasto::parola_indietro
+                                       : TipoTasto::sinistra;
+    // rxvt's Ctrl-Right and Ctrl-Left.
+    case 'c':
+      if (introduttore == 'O') return TipoTasto::parola_avanti;
+      break;
+    case 'd':
+      if (introduttore == 'O') return TipoTasto::parola_indietro;
+      break;
     case 'H': return TipoTasto::inizio;
     case 'F': return TipoTasto::fine;
     case '~':
@@ -87,18 +108,20 @@ TipoTasto tipo_sequenza(char introduttore, std::string_view parametri,
 
 // A CSI (ESC [) or SS3 (ESC O) sequence whose introducer is p[i - 1]:
 // parameter and intermediate bytes, then a final byte. A byte that may not
-// be in it ends it before that byte.
+// be in it ends it before that byte. In `testo` (a paste, a line typed in
+// the terminal's line mode) no key is sent, and the keys' own forms with
+// bytes of their own (ESC [ M, ESC [ [) are sequences like any other.
 std::size_t sequenza(const unsigned char* p, std::size_t n, std::size_t i,
-                     bool completo, Tasto& tasto) {
+                     bool completo, bool testo, Tasto& tasto) {
   const std::size_t inizio = i;
   const char introduttore = static_cast<char>(p[i - 1]);
   tasto.tipo = TipoTasto::altro;
-  if (introduttore == '[' && i < n && p[i] == '[') {
+  if (!testo && introduttore == '[' && i < n && p[i] == '[') {
     // The Linux console's F1 to F5: ESC [ [ and one letter.
     if (i + 1 < n) return i + 2;
     return completo ? n : 0;
   }
-  if (introduttore == '[' && i < n && p[i] == 'M') {
+  if (!testo && introduttore == '[' && i < n && p[i] == 'M') {
     // An X10 mouse report: ESC [ M and three bytes of its own.
     tasto.tipo = TipoTasto::niente;
     if (i + 4 <= n) return i + 4;
@@ -154,35 +177,78 @@ TipoTasto tipo_controllo(unsigned char c) {
     case 0x04: return TipoTasto::ctrl_d;
     case 0x01: return TipoTasto::inizio;
     case 0x05: return TipoTasto::fine;
+    case 0x02: return TipoTasto::sinistra;
+    case 0x06: return TipoTasto::destra;
+    case 0x10: return TipoTasto::precedente;
+    case 0x0e: return TipoTasto::seguente;
+    case 0x17: return TipoTasto::taglia_a_spazio;
+    case 0x0b: return TipoTasto::taglia_a_fine;
+    case 0x19: return TipoTasto::rimetti;
+    case 0x14: return TipoTasto::scambia;
+    case 0x1f: return TipoTasto::annulla;  // Ctrl-_, Ctrl-/ on most terminals
+    case 0x18: return TipoTasto::prefisso_x;
+    case 0x12: return TipoTasto::cerca_indietro;
+    case 0x07: return TipoTasto::interrompi;
+    case 0x0c: return TipoTasto::ridisegna;
+    default: return TipoTasto::altro;
+  }
+}
+
+// Alt with a letter (ESC and the letter), in either case as readline
+// takes them.
+TipoTasto tipo_alt(unsigned char c) {
+  switch (c | 0x20) {
+    case 'b': return TipoTasto::parola_indietro;
+    case 'f': return TipoTasto::parola_avanti;
+    case 'd': return TipoTasto::taglia_parola;
+    case 'y': return TipoTasto::rimetti_altro;
     default: return TipoTasto::altro;
   }
 }
 
 // A key that starts with ESC.
-std::size_t da_escape(std::string_view byte, bool completo, Tasto& tasto) {
+std::size_t da_escape(std::string_view byte, bool completo, bool testo,
+                      Tasto& tasto) {
   const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
   const std::size_t n = byte.size();
-  tasto.tipo = TipoTasto::altro;
+  tasto.tipo = TipoTasto::esc;
   // A lone ESC is told from the start of a sequence only by the wait.
   if (n == 1) return completo ? 1 : 0;
   if (byte.starts_with(kInizioIncolla)) return incollato(byte, tasto);
   if (kInizioIncolla.starts_with(byte) && !completo) return 0;
+  // Alt-Backspace: ESC and DEL or Ctrl-H.
+  if (p[1] == 0x7f || p[1] == 0x08) {
+    tasto.tipo = TipoTasto::taglia_parola_indietro;
+    return 2;
+  }
   // ESC and a control key: two keys (Esc, then Ctrl-C say), not Alt with it.
   if (p[1] < 0x20 && p[1] != kEsc) return 1;
+  tasto.tipo = TipoTasto::altro;
   switch (p[1]) {
     case '[':
-    case 'O': return sequenza(p, n, 2, completo, tasto);
+    case 'O': return sequenza(p, n, 2, completo, testo, tasto);
     case ']':
     case 'P':
     case '_':
     case '^':
     case 'X': return stringa_di_controllo(p, n, completo, tasto);
     case kEsc: {
-      // ESC and a cursor or function key (Alt with it), or two ESC keys.
-      if (n == 2) return completo ? 1 : 0;
-      if (p[2] != '[' && p[2] != 'O') return 1;
+      // ESC and a cursor or function key (Alt with it: rxvt's Alt-Left and
+      // Alt-Right move by words), or two ESC keys.
+      if (n == 2) {
+        tasto.tipo = TipoTasto::esc;
+        return completo ? 1 : 0;
+      }
+      if (p[2] != '[' && p[2] != 'O') {
+        tasto.tipo = TipoTasto::esc;
+        return 1;
+      }
       Tasto interno;
-      const std::size_t lunghezza = sequenza(p, n, 3, completo, interno);
+      const std::size_t lunghezza = sequenza(p, n, 3, completo, testo, interno);
+      if (interno.tipo == TipoTasto::sinistra)
+        tasto.tipo = TipoTasto::parola_indietro;
+      if (interno.tipo == TipoTasto::destra)
+        tasto.tipo = TipoTasto::parola_avanti;
       return lunghezza;
     }
   }
@@ -191,17 +257,16 @@ std::size_t da_escape(std::string_view byte, bool completo, Tasto& tasto) {
     const std::size_t carattere = misura_utf8(p + 1, n - 1, completo);
     return carattere ? 1 + carattere : 0;
   }
+  tasto.tipo = tipo_alt(p[1]);
   return 2;
 }
 
-}  // namespace
-
-std::size_t decodifica_tasto(std::string_view byte, bool completo,
-                             Tasto& tasto) {
+std::size_t decodifica(std::string_view byte, bool completo, bool testo,
+                       Tasto& tasto) {
   tasto = Tasto{};
   if (byte.empty()) return 0;
   const auto* p = reinterpret_cast<const unsigned char*>(byte.data());
-  if (p[0] == kEsc) return da_escape(byte, completo, tasto);
+  if (p[0] == kEsc) return da_escape(byte, completo, testo, tasto);
   if (p[0] < 0x20 || p[0] == 0x7f) {
     tasto.tipo = tipo_controllo(p[0]);
     return 1;
@@ -219,12 +284,19 @@ std::size_t decodifica_tasto(std::string_view byte, bool completo,
   return lunghezza;
 }
 
+}  // namespace
+
+std::size_t decodifica_tasto(std::string_view byte, bool completo,
+                             Tasto& tasto) {
+  return decodifica(byte, completo, false, tasto);
+}
+
 std::string solo_stampabile(std::string_view testo) {
   std::string pulito;
   pulito.reserve(testo.size());
   Tasto tasto;
   while (!testo.empty()) {
-    std::size_t lunghezza = decodifica_tasto(testo, true, tasto);
+    std::size_t lunghezza = decodifica(testo, true, true, tasto);
     // A paste never ended: its ESC alone. ESC and a key (what a terminal
     // sends for Alt with it) is no sequence in text: the ESC alone.
     if (lunghezza == 0 ||

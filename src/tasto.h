@@ -8,17 +8,32 @@
 #include <string_view>
 
 enum class TipoTasto {
-  carattere,  // one printable character; `testo` holds its UTF-8
-  invio,      // Enter (CR or LF)
-  indietro,   // Backspace
-  cancella,   // Delete
-  sinistra,
-  destra,
-  inizio,      // Home, Ctrl-A
-  fine,        // End, Ctrl-E
-  precedente,  // Up
-  seguente,    // Down
-  svuota,      // Ctrl-U
+  carattere,               // one printable character; `testo` holds its UTF-8
+  invio,                   // Enter (CR or LF)
+  indietro,                // Backspace
+  cancella,                // Delete
+  sinistra,                // Left, Ctrl-B
+  destra,                  // Right, Ctrl-F
+  parola_indietro,         // Alt-B, Ctrl-Left, Alt-Left
+  parola_avanti,           // Alt-F, Ctrl-Right, Alt-Right
+  inizio,                  // Home, Ctrl-A
+  fine,                    // End, Ctrl-E
+  precedente,              // Up, Ctrl-P
+  seguente,                // Down, Ctrl-N
+  svuota,                  // Ctrl-U
+  taglia_a_spazio,         // Ctrl-W: back to the whitespace before
+  taglia_parola_indietro,  // Alt-Backspace
+  taglia_parola,           // Alt-D
+  taglia_a_fine,           // Ctrl-K
+  rimetti,                 // Ctrl-Y: the text killed last put back
+  rimetti_altro,           // Alt-Y: an older killed text in its place
+  scambia,                 // Ctrl-T: two characters swapped
+  annulla,                 // Ctrl-_
+  prefisso_x,              // Ctrl-X, which the next key completes
+  cerca_indietro,          // Ctrl-R
+  interrompi,              // Ctrl-G
+  ridisegna,               // Ctrl-L
+  esc,                     // Esc alone
   ctrl_d,
   incolla,    // a bracketed paste; `testo` holds it cleaned to one line
   posizione,  // the terminal's answer to ESC [ 6 n: where its cursor is
@@ -28,7 +43,7 @@ enum class TipoTasto {
   ripresa,
   scadenza,
   altro,   // a key the program has no use for: function keys, Alt
-           // with a key, Esc, control characters, invalid UTF-8
+           // with another key, control characters, invalid UTF-8
   niente,  // no key press: a mouse report, a string the terminal sent
 };
 

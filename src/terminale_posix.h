@@ -71,8 +71,10 @@ struct Terminale {
   char cancella_stato[32] = {};
   std::size_t cancella_stato_lunghezza = 0;
 
-  // --- The lines typed in this run, oldest first, for Up and Down ---
+  // --- The lines typed in this run, oldest first, for Up and Down; the
+  // texts killed in them, for Ctrl-Y ---
   std::vector<std::string> storia;
+  Tagliati tagliati;
 };
 
 extern Terminale tty;

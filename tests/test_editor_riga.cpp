@@ -44,11 +44,36 @@ std::string riga_lunga(int colonne) {
 // {incolla:text} for a paste.
 std::vector<Tasto> tasti(std::string_view script) {
   static const std::map<std::string_view, T> nomi = {
-      {"sx", T::sinistra},  {"dx", T::destra},     {"ini", T::inizio},
-      {"fin", T::fine},     {"bs", T::indietro},   {"canc", T::cancella},
-      {"cu", T::svuota},    {"su", T::precedente}, {"giu", T::seguente},
-      {"cd", T::ctrl_d},    {"invio", T::invio},   {"altro", T::altro},
-      {"niente", T::niente}};
+      {"sx", T::sinistra},
+      {"dx", T::destra},
+      {"ini", T::inizio},
+      {"fin", T::fine},
+      {"bs", T::indietro},
+      {"canc", T::cancella},
+      {"cu", T::svuota},
+      {"su", T::precedente},
+      {"giu", T::seguente},
+      {"cd", T::ctrl_d},
+      {"invio", T::invio},
+      {"altro", T::altro},
+      {"niente", T::niente},
+      {"pos", T::posizione},
+      // readline's names: Meta is Alt.
+      {"M-b", T::parola_indietro},
+      {"M-f", T::parola_avanti},
+      {"C-w", T::taglia_a_spazio},
+      {"M-DEL", T::taglia_parola_indietro},
+      {"M-d", T::taglia_parola},
+      {"C-k", T::taglia_a_fine},
+      {"C-y", T::rimetti},
+      {"M-y", T::rimetti_altro},
+      {"C-t", T::scambia},
+      {"C-_", T::annulla},
+      {"C-x", T::prefisso_x},
+      {"C-r", T::cerca_indietro},
+      {"C-g", T::interrompi},
+      {"C-l", T::ridisegna},
+      {"esc", T::esc}};
   std::vector<Tasto> tasti;
   for (std::size_t i = 0, n; i < script.size(); i += n) {
     for (n = 1; i + n < script.size() && (script[i + n] & 0xC0) == 0x80;) ++n;
@@ -73,7 +98,7 @@ class Terminale {
   explicit Terminale(int colonne, std::vector<std::string> voci = {})
       : storia(std::move(voci)),
         colonne_(colonne),
-        editor_("\t", colonne, storia),
+        editor_("\t", colonne, storia, tagliati),
         schermo_(colonne),
         solo_prompt_(colonne) {
     schermo_.ricevi("prompt\r\n\t");
@@ -131,6 +156,46 @@ class Terminale {
     }
   }
 
+  // Ctrl-L as the driver takes it: the screen cleared, what was written
+  // drawn again, then the line.
+  Esito pulisci_e_ridisegna() {
+    const Esito esito = premi("{C-l}");
+    EXPECT_EQ(uscita, "");
+    schermo_.ricevi("\x1b[H\x1b[2Jprompt\r\n\t");
+    editor_.ridisegna(uscita = "");
+    schermo_.ricevi(uscita);
+    return esito;
+  }
+
+  // In a search: the prompt's row shows `etichetta` in place of the tab,
+  // then the line found with the cursor on cell `cursore` (on a row of its
+  // own when the prompt leaves less than half the row).
+  void controlla_ricerca(std::string_view etichetta, std::string_view testo,
+                         std::size_t cursore) const {
+    EXPECT_EQ(editor_.testo(), testo);
+    const std::string schermata = "\n" + schermo_.testo();
+    const std::vector<std::string> righe = schermo_.righe();
+    const int prima = colonne_nel_modello(etichetta);
+    const bool propria = 2 * (colonne_ - prima) < colonne_;
+    const std::vector<std::string> celle = celle_nel_modello(testo);
+    int colonna = propria ? 0 : prima;
+    for (std::size_t c = 0; c < cursore; ++c)
+      colonna += colonne_nel_modello(celle[c]);
+    std::vector<std::string> attese = {std::string(etichetta)};
+    if (propria)
+      attese.emplace_back(testo);
+    else
+      attese.back() += testo;
+    for (std::string& riga : attese) riga.erase(riga.find_last_not_of(' ') + 1);
+    ASSERT_GE(righe.size(), attese.size()) << schermata;
+    EXPECT_EQ(
+        std::vector<std::string>(righe.end() - attese.size(), righe.end()),
+        attese)
+        << schermata;
+    EXPECT_EQ(schermo_.riga(), static_cast<int>(righe.size()) - 1) << schermata;
+    EXPECT_EQ(schermo_.colonna(), colonna) << schermata;
+  }
+
   // The shell's rows written below, then the editor drawn again.
   void riprendi_dopo(std::string_view shell) {
     schermo_.ricevi(shell);
@@ -141,8 +206,11 @@ class Terminale {
 
   // Checks the screen: the rows above untouched, the prompt's row blank up
   // to the line's start, the line's row holding the cells from some first
-  // one as far as they fit, the cursor on cell `cursore` of `testo`, and
-  // nothing below. Returns the first cell shown.
+  // one as far as they fit, a `<` before them when that is not the line's
+  // first and a `>` in the last column when the line's end does not show
+  // (in a room of 4 columns or more), the cursor on cell `cursore` of
+  // `testo`, off the marks, and nothing below. No column is left empty that
+  // the cell before the first could fill. Returns the first cell shown.
   std::size_t controlla(std::string_view testo, std::size_t cursore) const {
     EXPECT_EQ(editor_.testo(), testo);
     const std::string schermata = "\n" + schermo_.testo();
@@ -153,27 +221,53 @@ class Terminale {
     const std::size_t riga = attese.size() - 1;
     EXPECT_EQ(righe.size(), riga + 1) << schermata;
     EXPECT_EQ(schermo_.riga(), static_cast<int>(riga)) << schermata;
-    // The first cell shown is the one that puts the cursor where it is.
     const std::vector<std::string> celle = celle_nel_modello(testo);
+    const int stanza = colonne_ - inizio();
+    const bool segni = stanza >= 4;
+    // The first cell shown is the one that puts the cursor where it is,
+    // after the `<` if it is not the line's first.
+    const auto primo_a = [&](int colonne_prima, std::size_t& primo) {
+      primo = cursore;
+      int colonne = 0;
+      while (colonne < colonne_prima && primo > 0)
+        colonne += colonne_nel_modello(celle[--primo]);
+      return colonne == colonne_prima;
+    };
     const int prima_del_cursore = schermo_.colonna() - inizio();
-    std::size_t primo = cursore;
-    int colonne = 0;
-    while (colonne < prima_del_cursore && primo > 0)
-      colonne += colonne_nel_modello(celle[--primo]);
-    EXPECT_EQ(colonne, prima_del_cursore) << schermata;
+    std::size_t primo = 0;
+    bool segno_prima = false;
+    if (!primo_a(prima_del_cursore, primo) || (segni && primo > 0)) {
+      segno_prima = true;
+      EXPECT_TRUE(segni && primo_a(prima_del_cursore - 1, primo) && primo > 0)
+          << schermata;
+    }
+    // The line's end shows, with a free cell after it, from cell `da`.
+    const auto fine_mostrata = [&](std::size_t da) {
+      int colonne = segni && da > 0 ? 1 : 0;
+      for (std::size_t c = da; c < celle.size(); ++c)
+        colonne += colonne_nel_modello(celle[c]);
+      return colonne < stanza;
+    };
+    const bool segno_dopo = segni && !fine_mostrata(primo);
+    const int ultima = stanza - (segno_dopo ? 1 : 0);
     std::string& attesa = attese.back();
     attesa.assign(inizio(), ' ');
-    for (std::size_t c = primo, colonna = inizio(); c < celle.size(); ++c) {
-      colonna += colonne_nel_modello(celle[c]);
-      if (colonna > static_cast<std::size_t>(colonne_)) break;
+    if (segno_prima) attesa += '<';
+    int colonna = segno_prima ? 1 : 0;
+    for (std::size_t c = primo; c < celle.size(); ++c) {
+      const int w = colonne_nel_modello(celle[c]);
+      if (colonna + w > ultima) break;
       attesa += celle[c];
+      colonna += w;
     }
+    if (segno_dopo) attesa += std::string(ultima - colonna, ' ') + '>';
     attesa.erase(attesa.find_last_not_of(' ') + 1);
     righe.resize(attese.size());
     EXPECT_EQ(righe, attese) << schermata;
-    // A line that fits, with the cursor's cell, is shown whole.
-    if (colonne_nel_modello(testo) < colonne_ - inizio()) {
-      EXPECT_EQ(primo, 0u) << schermata;
+    // The cursor is off the `>`; the room is filled.
+    EXPECT_LT(prima_del_cursore, std::max(1, ultima)) << schermata;
+    if (!segno_dopo && primo > 0) {
+      EXPECT_FALSE(fine_mostrata(primo - 1)) << schermata;
     }
     return primo;
   }
@@ -186,6 +280,7 @@ class Terminale {
   const SchermoTerminale& schermo() const { return schermo_; }
 
   std::vector<std::string> storia;
+  Tagliati tagliati;
   std::string uscita;  // what the last key wrote
 
  private:
@@ -221,7 +316,50 @@ const CasoTasti kCasiTasti[] = {
     {"Paste", "ab{sx}{incolla:XY 漢}", "aXY 漢b", 5},
     {"Useless", "ab{altro}{niente}{sx}{altro}c", "acb", 2},
     {"NoHistory", "ab{su}{giu}", "ab", 2},
-    {"SixtyWideBackspace", ripeti("漢", 60) + "{bs}", ripeti("漢", 59), 59}};
+    {"SixtyWideBackspace", ripeti("漢", 60) + "{bs}", ripeti("漢", 59), 59},
+    // readline's keys, from "uno due tre" with the cursor after "due".
+    {"UnixWordRubout", "uno due tre{sx}{sx}{sx}{sx}{C-w}@", "uno @ tre", 5},
+    {"BackwardKillWord", "uno due tre{sx}{sx}{sx}{sx}{M-DEL}@", "uno @ tre", 5},
+    {"KillWord", "uno due tre{sx}{sx}{sx}{sx}{M-d}@", "uno due@", 8},
+    {"KillLine", "uno due tre{sx}{sx}{sx}{sx}{C-k}@", "uno due@", 8},
+    {"KillLineYank", "uno due tre{sx}{sx}{sx}{sx}{C-k}{C-y}@", "uno due tre@",
+     12},
+    {"BackwardWord", "uno due tre{sx}{sx}{sx}{sx}{M-b}@", "uno @due tre", 5},
+    {"ForwardWord", "uno due tre{sx}{sx}{sx}{sx}{M-f}@", "uno due tre@", 12},
+    {"Transpose", "uno due tre{sx}{sx}{sx}{sx}{C-t}@", "uno du e@tre", 9},
+    {"Undo", "uno due tre{sx}{sx}{sx}{sx}{bs}{C-_}@", "uno due@ tre", 8},
+    {"UndoCtrlXCtrlU", "uno due tre{sx}{sx}{sx}{sx}{bs}{C-x}{cu}@",
+     "uno due@ tre", 8},
+    {"CtrlXDropsAnotherKey", "uno{C-x}a@", "uno@", 4},
+    // Words: letters and digits of any script; the rest parts them.
+    {"WordsWithAccents", "perché così{M-b}{M-b}X", "Xperché così", 1},
+    {"WordWithAMark", "cafe\u0301 bar{ini}{M-f}X", "cafe\u0301X bar", 5},
+    {"WideWordKilled", "a 漢字 abc{M-b}{M-DEL}", "a abc", 2},
+    {"PunctuationPartsWords", "foo.bar-baz9{M-DEL}", "foo.bar-", 8},
+    {"RuboutTakesPunctuation", "x foo.bar-baz{C-w}", "x ", 2},
+    {"ForwardWordSkipsPunctuation", "a, b{ini}{M-f}{M-f}X", "a, bX", 5},
+    {"KillWordAtEnd", "abc{M-d}", "abc", 3},
+    // Transposition: at the end the two before the cursor, at the start
+    // nothing; a character goes with its marks.
+    {"TransposeAtEnd", "abc{C-t}", "acb", 3},
+    {"TransposeAtStart", "abc{ini}{C-t}", "abc", 0},
+    {"TransposeOneCharacter", "a{C-t}", "a", 1},
+    {"TransposeWideAndMarked", "漢e\u0301{C-t}", "e\u0301漢", 2},
+    {"TransposeInTheMiddle", "ab漢d{sx}{sx}{C-t}", "a漢bd", 3},
+    // The kill ring: kills one after another make one text.
+    {"RuboutsJoin", "uno due tre{C-w}{C-w}{C-y}", "uno due tre", 11},
+    {"KillWordsJoin", "uno due tre{ini}{M-d}{M-d}{C-y}{C-y}",
+     "uno dueuno due tre", 14},
+    {"CtrlUIsAKill", "abc{cu}{C-y}{C-y}", "abcabc", 6},
+    {"YankPopOlder", "uno due tre{C-w}{sx}{C-w}{fin}{C-y}{M-y}", "uno  tre", 8},
+    {"YankPopCycles", "uno due tre{C-w}{sx}{C-w}{fin}{C-y}{M-y}{M-y}",
+     "uno  due", 8},
+    {"YankPopOnlyAfterYank", "uno due tre{C-w}{sx}{C-w}{M-y}", "uno  ", 4},
+    {"YankPopNotAfterTyping", "ab{C-w}x{C-y}y{M-y}", "xaby", 4},
+    {"YankNothing", "ab{C-y}", "ab", 2},
+    {"UndoYankPop", "uno due tre{C-w}{sx}{C-w}{fin}{C-y}{M-y}{C-_}", "uno  due",
+     8},
+    {"GToOutsideASearchDoesNothing", "ab{C-g}{esc}c", "abc", 3}};
 
 class EditorRigaTasti
     : public ::testing::TestWithParam<std::tuple<CasoTasti, int>> {};
@@ -259,13 +397,22 @@ TEST_P(EditorRigaLunga, CursorStaysOnTheScreenWithTextAround) {
   };
   std::string scritto;
   for (const auto& cella : celle) premi(cella, cursore + 1, scritto += cella);
-  EXPECT_EQ(premi("{ini}", 0, riga), 0u);
-  for (int i = 0; i < 100; ++i) premi("{dx}", cursore + 1, riga);
-  const std::size_t primo = premi("{fin}", celle.size(), riga);
-  if (stanza >= 8) {  // the end about the middle of the room
-    const int colonna = terminale.schermo().colonna() - terminale.inizio();
-    EXPECT_GE(colonna, stanza / 4);
-    EXPECT_LE(colonna, 3 * stanza / 4);
+  const auto colonna = [&] {
+    return terminale.schermo().colonna() - terminale.inizio();
+  };
+  std::size_t primo = premi("{ini}", 0, riga);
+  EXPECT_EQ(primo, 0u);
+  for (int i = 0; i < 100; ++i) {
+    const std::size_t prima = primo;
+    primo = premi("{dx}", cursore + 1, riga);
+    if (primo != prima && stanza >= 8) {  // scrolled: the cursor mid-room
+      EXPECT_GE(colonna(), stanza / 4);
+      EXPECT_LE(colonna(), 3 * stanza / 4);
+    }
+  }
+  primo = premi("{fin}", celle.size(), riga);
+  if (stanza >= 8) {  // the end in the last column, the room filled
+    EXPECT_EQ(colonna(), stanza - 1);
     EXPECT_GT(primo, 0u);
   }
   for (int i = 0; i < 150; ++i) premi("{sx}", cursore - 1, riga);
@@ -283,6 +430,176 @@ TEST_P(EditorRigaLunga, CursorStaysOnTheScreenWithTextAround) {
 
 INSTANTIATE_TEST_SUITE_P(Editor, EditorRigaLunga,
                          ::testing::ValuesIn(kLarghezze));
+
+TEST(EditorRigaTagli, TheRingKeepsTheLastTen) {
+  Terminale terminale(80);
+  // Eleven kills, a move between each: eleven texts, the oldest dropped.
+  for (int i = 0; i < 11; ++i)
+    terminale.premi("k" + std::to_string(i) + "{C-w}{sx}");
+  terminale.premi("{C-y}");
+  terminale.controlla("k10", 3);
+  for (int i = 9; i >= 1; --i) {
+    terminale.premi("{M-y}");
+    terminale.controlla("k" + std::to_string(i), 2);
+  }
+  terminale.premi("{M-y}");  // k0 is gone: round to the newest
+  terminale.controlla("k10", 3);
+}
+
+TEST(EditorRigaAnnulla, BackToTheLineAsItWasGiven) {
+  const struct {
+    std::vector<std::string> storia;
+    std::string script, riga;
+  } casi[] = {
+      {{}, "ab{bs}cd{ini}{C-k}x{C-t}{M-b}漢{C-w}" + ripeti("a", 45), ""},
+      {{"vecchia"}, "{su}{bs}{bs}X{ini}{M-d}{C-y}{C-y}", "vecchia"},
+      {{"vecchia"}, "{su}X{su}{giu}{C-r}vec{esc}Y", "vecchia"}};
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.script);
+    Terminale terminale(16, caso.storia);
+    terminale.premi(caso.script);
+    for (int i = 0; i < 40; ++i) terminale.premi("{C-_}");
+    terminale.controlla(caso.riga, celle_nel_modello(caso.riga).size());
+  }
+}
+
+TEST(EditorRigaAnnulla, TwentyCharactersTypedAreOneEdit) {
+  Terminale terminale(80);
+  terminale.premi(ripeti("a", 45));
+  for (const std::size_t resta : {40, 20, 0}) {
+    terminale.premi("{C-_}");
+    terminale.controlla(ripeti("a", resta), resta);
+  }
+}
+
+TEST(EditorRigaAnnulla, EachEditInTurn) {
+  Terminale terminale(80);
+  terminale.premi("uno due{C-w}tre{sx}{C-t}");
+  const std::pair<const char*, std::size_t> passi[] = {
+      {"uno tre", 7}, {"uno ", 4}, {"uno due", 7}, {"", 0}};
+  for (const auto& [riga, cursore] : passi) {
+    terminale.premi("{C-_}");
+    terminale.controlla(riga, cursore);
+  }
+}
+
+class EditorRigaRicerca : public ::testing::TestWithParam<int> {};
+
+TEST_P(EditorRigaRicerca, ReverseIncrementalSearch) {
+  const std::string kCerca = "(reverse-i-search)`", kFallita =
+                                                        "(failed "
+                                                        "reverse-i-search)`";
+  const std::vector<std::string> storia = {"gatto nero", "cane",
+                                           "gatto bianco"};
+  struct Passo {
+    std::string script, etichetta, riga;  // etichetta empty: search over
+    std::size_t cursore;
+    Esito esito = Esito::continua;
+  };
+  const struct {
+    std::string nome;
+    std::vector<Passo> passi;
+    std::vector<std::string> altra_storia = {};
+  } casi[] = {{"FindAgainFail",
+               {{"ab{C-r}", kCerca + "': ", "ab", 2},
+                {"o", kCerca + "o': ", "gatto bianco", 11},
+                {"{C-r}", kCerca + "o': ", "gatto bianco", 4},
+                {"{C-r}", kCerca + "o': ", "gatto nero", 9},
+                {"{bs}", kCerca + "': ", "gatto nero", 9},
+                {"ne", kCerca + "ne': ", "gatto nero", 6},
+                {"{C-r}", kFallita + "ne': ", "gatto nero", 6},
+                {"x", kFallita + "nex': ", "gatto nero", 6},
+                {"{bs}", kCerca + "ne': ", "gatto nero", 6},
+                {"{invio}", "", "gatto nero", 10, Esito::invio}}},
+              {"ThisLineFirst",
+               {{"gatto{C-r}gat", kCerca + "gat': ", "gatto", 0},
+                {"{C-r}", kCerca + "gat': ", "gatto bianco", 0},
+                {"{C-r}", kCerca + "gat': ", "gatto nero", 0}}},
+              {"CopiesPassedOver",
+               {{"{C-r}gat", kCerca + "gat': ", "gatto bianco", 0},
+                {"{C-r}", kCerca + "gat': ", "gatto nero", 0}},
+               {"gatto nero", "gatto bianco", "cane", "gatto bianco"}},
+              {"EscKeepsTheLine",
+               {{"ab{C-r}can", kCerca + "can': ", "cane", 0},
+                {"{esc}", "", "cane", 0},
+                {"X", "", "Xcane", 1}}},
+              {"AnEditingKeyActs",
+               {{"{C-r}can", kCerca + "can': ", "cane", 0},
+                {"{fin}", "", "cane", 4},
+                {"X", "", "caneX", 5}}},
+              {"GiveBackTheLine",
+               {{"ab{sx}{C-r}bia", kCerca + "bia': ", "gatto bianco", 6},
+                {"{C-g}", "", "ab", 1},
+                {"X", "", "aXb", 2}}},
+              {"FailedFromTheStart",
+               {{"{C-r}z", kFallita + "z': ", "", 0},
+                {"{bs}{bs}", kCerca + "': ", "", 0},
+                {"{altro}{niente}{pos}", kCerca + "': ", "", 0}}},
+              {"CtrlLEndsIt",
+               {{"{C-r}cane", kCerca + "cane': ", "cane", 0},
+                {"{C-l}", "", "cane", 0, Esito::pulisci_schermo}}}};
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    Terminale terminale(GetParam(),
+                        caso.altra_storia.empty() ? storia : caso.altra_storia);
+    for (const Passo& passo : caso.passi) {
+      SCOPED_TRACE(passo.script);
+      EXPECT_EQ(terminale.premi(passo.script), passo.esito);
+      if (passo.esito == Esito::pulisci_schermo) {
+        EXPECT_EQ(terminale.uscita, "");
+        continue;
+      }
+      if (passo.esito == Esito::invio) {
+        EXPECT_EQ(terminale.storia.back(), passo.riga);
+      } else if (passo.etichetta.empty()) {
+        terminale.controlla(passo.riga, passo.cursore);
+      } else {
+        terminale.controlla_ricerca(passo.etichetta, passo.riga, passo.cursore);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorRigaRicerca, ::testing::Values(80, 40));
+
+TEST(EditorRigaVista, WideningFillsTheRoomAndMarksShowHiddenText) {
+  std::string riga;
+  for (int i = 0; riga.size() < 150; ++i) riga += std::to_string(i % 10);
+  Terminale terminale(80);
+  terminale.premi(riga);
+  // The end in the last column: `<`, then as much of the line as fits.
+  EXPECT_EQ(terminale.controlla(riga, 150), 150u - (72 - 2));
+  terminale.ridimensiona(120);
+  EXPECT_EQ(terminale.controlla(riga, 150), 150u - (112 - 2));
+  // A deletion: what was hidden before comes in.
+  terminale.premi(ripeti("{bs}", 30));
+  EXPECT_EQ(terminale.controlla(riga.substr(0, 120), 120), 120u - 110);
+  terminale.premi(ripeti("{bs}", 10));
+  EXPECT_EQ(terminale.controlla(riga.substr(0, 110), 110), 0u);
+  // Text hidden on both sides: both marks; the cursor never on them.
+  terminale.ridimensiona(40);
+  terminale.premi("{ini}");
+  const std::string inizio = terminale.schermo().righe().back();
+  EXPECT_EQ(inizio.back(), '>');
+  EXPECT_EQ(inizio.find('<'), std::string::npos);
+  for (int i = 0; i < 50; ++i) terminale.premi("{dx}");
+  terminale.controlla(riga.substr(0, 110), 50);
+  const std::string mezzo = terminale.schermo().righe().back();
+  EXPECT_EQ(mezzo.substr(8, 1), "<");
+  EXPECT_EQ(mezzo.back(), '>');
+}
+
+TEST(EditorRigaSchermo, CtrlLDrawsTheLineAgain) {
+  for (const int colonne : kLarghezze) {
+    SCOPED_TRACE(colonne);
+    Terminale terminale(colonne);
+    terminale.premi("ciao mondo 漢字{sx}{sx}");
+    EXPECT_EQ(terminale.pulisci_e_ridisegna(), Esito::pulisci_schermo);
+    terminale.controlla("ciao mondo 漢字", 11);
+    terminale.premi("X");
+    terminale.controlla("ciao mondo X漢字", 12);
+  }
+}
 
 TEST(EditorRigaScrittura, WritesOnlyWhatChanged) {
   Terminale terminale(80);
@@ -356,7 +673,11 @@ TEST(EditorRigaFinestra, ATerminalThatCutsItsRowsKeepsThemWhereTheyAre) {
   const Caso casi[] = {
       {{80, 30}, ripeti("a", 60), 0, Ridisposizione::ridispone},
       {{80, 30, 80}, ripeti("a", 60), 0, Ridisposizione::ridispone},
-      {{80, 40, 20}, riga_lunga(150), 0, Ridisposizione::ridispone},
+      // 79 is the last column at 40 whether the terminal cut the row or
+      // wrapped it again: what the terminal says of itself decides, or
+      // what an earlier resize showed.
+      {{80, 40, 20}, riga_lunga(150), 0, Ridisposizione::taglia},
+      {{80, 30, 80, 40}, riga_lunga(150), 0, Ridisposizione::ridispone},
       {{80, 15, 80}, "stringa", 0, Ridisposizione::taglia},
       {{80, 10, 5, 2, 1, 80}, ripeti("b", 60), 0, Ridisposizione::ridispone},
       {{80, 2, 80}, riga_lunga(36), 10, Ridisposizione::ridispone},
@@ -408,7 +729,8 @@ TEST(EditorRigaFinestra, WidenedAfterACutNothingHiddenShowsAgain) {
   // past it keep what stood there.
   schermo.ricevi("\x1b[H\x1b[2Jprompt\r\n\t");
   std::vector<std::string> storia;
-  EditorRiga editor("\t", 20, storia);
+  Tagliati tagliati;
+  EditorRiga editor("\t", 20, storia, tagliati);
   editor.conosci_schermo("prompt\n", 24);
   editor.supponi(Ridisposizione::taglia);
   std::string uscita;
@@ -472,7 +794,8 @@ TEST(EditorRigaInvio, CtrlDEndsTheInputOrTheLastLine) {
       {"ab{cd}{cd}", Esito::ultima_riga},
       {"ab{cd}{sx}{cd}", Esito::continua},
       {"ab{cd}{altro}{cd}", Esito::continua},
-      {"ab{cd}{niente}{cd}", Esito::ultima_riga}};  // no key between
+      {"ab{cd}{niente}{cd}", Esito::ultima_riga},  // no key between
+      {"ab{cd}{pos}{cd}", Esito::ultima_riga}};
   for (const auto& [script, esito] : casi) {
     SCOPED_TRACE(script);
     Terminale terminale(80), a_invio(80);

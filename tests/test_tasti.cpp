@@ -74,6 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "e"},
         CasoTasto{"AltS", "\x1bs"}, CasoTasto{"AltUp", "\x1b\x1b[A"},
         CasoTasto{"LoneEsc", "\x1b"}, CasoTasto{"AccentedLetter", "\xc3\xa8"},
+        // The line editor's keys are keys like any other here.
+        CasoTasto{"AltB",
+                  "\x1b"
+                  "b"},
+        CasoTasto{"AltBackspace", "\x1b\x7f"},
+        CasoTasto{"AltCtrlH", "\x1b\x08"}, CasoTasto{"RxvtCtrlLeft", "\x1bOd"},
+        CasoTasto{"RxvtAltLeft", "\x1b\x1b[D"},
+        CasoTasto{"CtrlLeft", "\x1b[1;5D"}, CasoTasto{"CtrlW", "\x17"},
+        CasoTasto{"CtrlR", "\x12"}, CasoTasto{"CtrlL", "\x0c"},
+        CasoTasto{"CtrlUnderscore", "\x1f"},
         CasoTasto{"EuroSign", "\xe2\x82\xac"}),
     [](const auto& caso) { return caso.param.nome; });
 
@@ -101,6 +111,9 @@ const std::string kSinistra = "\x1b[D", kDestra = "\x1b[C", kSu = "\x1b[A",
                   kGiu = "\x1b[B", kInizio = "\x1b[H", kFine = "\x1b[F",
                   kCanc = "\x1b[3~", kIndietro = "\x7f", kCtrlU = "\x15";
 
+const std::string kDopoDue =
+    "uno due tre" + kSinistra + kSinistra + kSinistra + kSinistra;
+
 // The line as stored: "A" to "Z" folded.
 std::string minuscole(std::string testo) {
   for (char& c : testo)
@@ -112,8 +125,9 @@ std::string minuscole(std::string testo) {
 constexpr int kStanza = 80 - 8;
 
 // The line's rows after Enter, as the editor leaves them: the tab and the
-// whole line when it fits, or else one row with its end, where Enter put
-// the cursor (the line is scrolled within its row, never wrapped).
+// whole line when it fits, or else one row with `<` and as much of its end
+// as fills the row but the cursor's cell after it, where Enter put the
+// cursor (the line is scrolled within its row, never wrapped).
 ::testing::AssertionResult vista_giusta(const std::string& righe,
                                         const std::string& linea) {
   const std::string tab(8, ' ');
@@ -121,8 +135,9 @@ constexpr int kStanza = 80 - 8;
   if (righe.starts_with(tab) &&
       (colonne_nel_modello(linea) < kStanza
            ? parte == linea
-           : !parte.empty() && colonne_nel_modello(parte) < kStanza &&
-                 linea.ends_with(parte)))
+           : parte.starts_with('<') &&
+                 colonne_nel_modello(parte) == kStanza - 1 &&
+                 linea.ends_with(parte.substr(1))))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "shown \"" << visibile(righe) << "\" for the line \""
@@ -196,7 +211,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "X" + std::string(100, 'a') + std::string(59, 'b')},
         CasoEditor{"LineEndingAtTheMarginThenEnd",
                    std::string(72, 'z') + kSinistra + kFine + "y",
-                   std::string(72, 'z') + "y"}),
+                   std::string(72, 'z') + "y"},
+        // readline's keys, from "uno due tre" with the cursor after "due".
+        CasoEditor{"CtrlW", kDopoDue + "\x17@", "uno @ tre"},
+        CasoEditor{"AltBackspace", kDopoDue + "\x1b\x7f@", "uno @ tre"},
+        CasoEditor{"AltD",
+                   kDopoDue + "\x1b"
+                              "d@",
+                   "uno due@"},
+        CasoEditor{"CtrlK", kDopoDue + "\x0b@", "uno due@"},
+        CasoEditor{"CtrlKCtrlY", kDopoDue + "\x0b\x19@", "uno due tre@"},
+        CasoEditor{"CtrlBCtrlF", kDopoDue + "\x02\x02\x06@", "uno du@e tre"},
+        CasoEditor{"AltB",
+                   kDopoDue + "\x1b"
+                              "b@",
+                   "uno @due tre"},
+        CasoEditor{"AltF",
+                   kDopoDue + "\x1b"
+                              "f@",
+                   "uno due tre@"},
+        CasoEditor{"CtrlLeft", kDopoDue + "\x1b[1;5D@", "uno @due tre"},
+        CasoEditor{"CtrlRight", kDopoDue + "\x1b[1;5C@", "uno due tre@"},
+        CasoEditor{"CtrlT", kDopoDue + "\x14@", "uno du e@tre"},
+        CasoEditor{"CtrlUnderscore", kDopoDue + kIndietro + "\x1f@",
+                   "uno due@ tre"},
+        CasoEditor{"CtrlXCtrlU", kDopoDue + kIndietro + "\x18\x15@",
+                   "uno due@ tre"},
+        // Two kills in a row make one text; Alt-Y yanks the older one.
+        CasoEditor{"AltY", "uno due\x17\x17tre \x17\x19\x1by", "uno due"}),
     [](const auto& caso) { return caso.param.nome; });
 
 class Editor : public ProvaInCartella {};
@@ -231,6 +273,83 @@ TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   ASSERT_TRUE(sessione.attendi(conteggi(0, 1) + kVuoiVisualizzare));
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione("terz")),
+      std::string::npos);
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+TEST_F(Editor, CtrlRSearchesTheLinesTypedEarlier) {
+  cartella.scrivi("stringhe.txt", "");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(kMenu));
+  ASSERT_TRUE(sessione.invia_tasto("i"));
+  for (const char* riga : {"gatto nero", "cane"}) {
+    ASSERT_TRUE(sessione.attendi(kPromptStringa));
+    ASSERT_TRUE(sessione.invia_riga(riga));
+    ASSERT_TRUE(sessione.attendi(kAltraStringa));
+    ASSERT_TRUE(sessione.invia_tasto(riga[0] == 'g' ? "s" : "n"));
+  }
+  // "ne" is in "cane" first, then (Ctrl-R again) in "gatto nero".
+  ASSERT_TRUE(sessione.invia_tasto("r"));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
+  ASSERT_TRUE(sessione.invia_riga("\x12ne\x12"));
+  ASSERT_TRUE(sessione.attendi(kVuoiVisualizzare));
+  EXPECT_NE(cartella.leggi("indexs.html")
+                .value_or("")
+                .find(intestazione("gatto nero")),
+            std::string::npos);
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  // An editing key keeps the line found and acts; Ctrl-G gives back the
+  // line as it was before the search.
+  ASSERT_TRUE(sessione.attendi(kAltraRicerca));
+  ASSERT_TRUE(sessione.invia_tasto("s"));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
+  sessione.invia(
+      "\x12"
+      "can");
+  ASSERT_TRUE(sessione.attendi("(reverse-i-search)`can': cane"));
+  ASSERT_TRUE(sessione.invia_riga(kFine + "!\x12gat\x07?"));
+  ASSERT_TRUE(sessione.attendi(kVuoiVisualizzare));
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione("cane!?")),
+      std::string::npos);
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("n"));
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
+// Ctrl-L: the screen cleared and drawn again as it was, with the lines the
+// editor ended since the last clear (an empty search text, asked again)
+// and the line with its cursor.
+TEST_F(Editor, CtrlLDrawsTheScreenAgain) {
+  cartella.scrivi("stringhe.txt", "gatto\n");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.attendi(kMenu));
+  ASSERT_TRUE(sessione.invia_tasto("r"));
+  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
+  ASSERT_TRUE(sessione.invia_riga(""));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  sessione.invia("gatto" + kSinistra + kSinistra);
+  ASSERT_TRUE(sessione.attendi_quiete());
+  SchermoTerminale prima(80);
+  prima.ricevi(sessione.ricevuto());
+  const std::size_t ricevuti = sessione.ricevuto().size();
+  sessione.invia("\x0c");
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const std::string ridisegno = sessione.ricevuto().substr(ricevuti);
+  EXPECT_TRUE(ridisegno.starts_with(kPulisci)) << visibile(ridisegno);
+  SchermoTerminale dopo(80);
+  dopo.ricevi(sessione.ricevuto());
+  EXPECT_EQ(dopo.testo(), prima.testo());
+  EXPECT_EQ(dopo.riga(), prima.riga());
+  EXPECT_EQ(dopo.colonna(), prima.colonna());
+  ASSERT_TRUE(sessione.invia_riga("X"));
+  ASSERT_TRUE(sessione.attendi(kVuoiVisualizzare));
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione("gatxto")),
       std::string::npos);
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.invia_tasto("n"));

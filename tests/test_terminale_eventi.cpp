@@ -314,18 +314,20 @@ TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
   const std::vector<std::string> righe = schermo.righe();
   const auto del_testo = [](const std::string& riga) {
     return riga.find_first_not_of(' ') != std::string::npos &&
-           riga.find_first_not_of(" abc") == std::string::npos;
+           riga.find_first_not_of(" abc<>") == std::string::npos;
   };
   ASSERT_EQ(std::count_if(righe.begin(), righe.end(), del_testo), 1)
       << schermo.testo();
   const std::string mostrata = riga_del_cursore(schermo);
   ASSERT_TRUE(del_testo(mostrata)) << schermo.testo();
-  // The tab, then the part of the line about the cursor, at its end.
-  ASSERT_TRUE(mostrata.starts_with("        ")) << schermo.testo();
-  const std::string parte = mostrata.substr(8);
+  // The tab, the mark of text hidden before, then the part of the line
+  // about the cursor, at its end, filling the row but the cursor's cell.
+  ASSERT_TRUE(mostrata.starts_with("        <")) << schermo.testo();
+  const std::string parte = mostrata.substr(9);
   EXPECT_TRUE(linea.ends_with(parte)) << schermo.testo();
-  EXPECT_EQ(schermo.colonna(), 8 + static_cast<int>(parte.size()))
+  EXPECT_EQ(schermo.colonna(), 9 + static_cast<int>(parte.size()))
       << schermo.testo();
+  EXPECT_EQ(schermo.colonna(), 59) << schermo.testo();
   // Above it the prompt's row as the terminal rewrapped it, once.
   const std::vector<std::string> prompt = a_capo(
       "        Inserisci la stringa o la sottostringa da cercare e premi "

@@ -210,6 +210,12 @@ struct CasoRiga {
   const std::string testo = linea.testo();
   std::string riga = righe[static_cast<std::size_t>(cursore.riga)];
   riga.erase(0, riga.find_first_not_of(' '));
+  // The marks of text hidden before and after.
+  if (riga.starts_with('<')) riga.erase(0, 1);
+  if (riga.ends_with('>')) {
+    riga.pop_back();
+    riga.erase(riga.find_last_not_of(' ') + 1);
+  }
   if (riga.empty() || testo.find(riga) == std::string::npos)
     return ::testing::AssertionFailure() << "not a part of the line: " << riga;
   for (std::size_t r = 0; r < righe.size(); ++r) {

@@ -394,16 +394,27 @@ t::AssertionResult riga_sotto(Tmux& tmux, const Righe& sopra,
   if ((!propria && !riga.starts_with("        ")) || larghezza > colonne)
     return t::AssertionFailure()
            << "not a tab and the line in " << colonne << " columns";
-  const std::string mostrato = riga.substr(static_cast<std::size_t>(inizio)),
-                    testo = linea.testo();
+  // The marks of text hidden before and after, then the part shown.
+  std::string mostrato = riga.substr(static_cast<std::size_t>(inizio));
+  const std::string testo = linea.testo();
+  const bool segno_prima = mostrato.starts_with('<');
+  if (segno_prima) mostrato.erase(0, 1);
+  const bool segno_dopo = mostrato.ends_with('>');
+  if (segno_dopo) {
+    mostrato.pop_back();
+    mostrato.erase(mostrato.find_last_not_of(' ') + 1);
+  }
   const std::size_t dove = testo.find(mostrato),
                     al_cursore = linea.testo(linea.cursore).size();
   if (dove == std::string::npos || al_cursore < dove ||
       al_cursore > dove + mostrato.size())
     return t::AssertionFailure()
            << "not the part of \"" << testo << "\" about the cursor";
-  const int colonna =
-      inizio + colonne_di(testo.substr(dove, al_cursore - dove));
+  if (segno_prima != (dove > 0) ||
+      segno_dopo != (dove + mostrato.size() < testo.size()))
+    return t::AssertionFailure() << "the marks of hidden text wrong";
+  const int colonna = inizio + (segno_prima ? 1 : 0) +
+                      colonne_di(testo.substr(dove, al_cursore - dove));
   if (cursore.colonna != colonna)
     return t::AssertionFailure()
            << "the cursor at column " << cursore.colonna << ", not " << colonna;

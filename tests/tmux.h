@@ -145,7 +145,9 @@ bool finisce_con(std::vector<std::string> righe,
 
 // Whether the screen ends with `sopra` and, on the row below them, the
 // prompt's tab and the part of `linea` about its cursor: a row as wide as
-// it fits, all on the cursor's row, the cursor on its character.
+// it fits, all on the cursor's row, a `<` before the part when text before
+// it is hidden and a `>` at its end when text after it is, the cursor on
+// its character.
 ::testing::AssertionResult riga_sotto(Tmux& tmux,
                                       const std::vector<std::string>& sopra,
                                       const LineaDigitata& linea);
