@@ -124,15 +124,29 @@ Tasto leggi_tasto_intero(std::string* byte) {
   }
 }
 
-// A key at the menu, a question or the pause: a paste and what is no key
-// press (a mouse report) are passed over whole.
-char leggi_tasto() {
+namespace {
+
+// A key at the menu, a question or the pause, its bytes in `byte`: a paste
+// and what is no key press (a mouse report) are passed over whole.
+Tasto tasto_premuto(std::string& byte) {
   for (;;) {
-    std::string byte;
     const Tasto tasto = leggi_tasto_intero(&byte);
     if (tasto.tipo != TipoTasto::incolla && tasto.tipo != TipoTasto::niente)
-      return byte[0];
+      return tasto;
   }
+}
+
+}  // namespace
+
+char leggi_tasto() {
+  std::string byte;
+  // At a terminal Ctrl-D is the end of input here too, as in a line; piped,
+  // the byte is a key like any other.
+  if (tasto_premuto(byte).tipo == TipoTasto::ctrl_d) {
+    segna_fine_input();
+    throw FineInput{};
+  }
+  return byte[0];
 }
 
 std::string leggi_riga() {
@@ -164,7 +178,10 @@ std::string leggi_riga() {
 
 void pausa() {
   scrivi("Premere un tasto per continuare . . . ");
-  leggi_tasto();
+  // Any key, as the prompt says: Ctrl-D too, which then ends the program
+  // at the menu.
+  std::string byte;
+  (void)tasto_premuto(byte);
   scrivi("\n");
 }
 
