@@ -130,7 +130,7 @@ namespace {
 // and what is no key press (a mouse report) are passed over whole.
 Tasto tasto_premuto(std::string& byte) {
   for (;;) {
-    const Tasto tasto = leggi_tasto_intero(&byte);
+    Tasto tasto = leggi_tasto_intero(&byte);
     if (tasto.tipo != TipoTasto::incolla && tasto.tipo != TipoTasto::niente)
       return tasto;
   }
