@@ -139,13 +139,14 @@ Tasto leggi_tasto_intero(std::string* byte, int attesa_ms) {
   }
 }
 
-// A key at the menu, a question or the pause: a paste and what is no key
-// press (a mouse report, a position nobody asked for) are passed over
-// whole; a wake-up is seen to and the read goes on.
-char leggi_tasto() {
+namespace {
+
+// A key at the menu, a question or the pause, its bytes in `byte`: a paste
+// and what is no key press (a mouse report, a position nobody asked for)
+// are passed over whole; a wake-up is seen to and the read goes on.
+Tasto tasto_premuto(std::string& byte) {
   for (;;) {
-    std::string byte;
-    const Tasto tasto = leggi_tasto_intero(&byte);
+    Tasto tasto = leggi_tasto_intero(&byte);
     switch (tasto.tipo) {
       case TipoTasto::ridimensionamento:
       case TipoTasto::ripresa: dopo_risveglio(tasto.tipo); continue;
@@ -153,9 +154,22 @@ char leggi_tasto() {
       case TipoTasto::niente:
       case TipoTasto::posizione:
       case TipoTasto::scadenza: continue;
-      default: return byte[0];
+      default: return tasto;
     }
   }
+}
+
+}  // namespace
+
+char leggi_tasto() {
+  std::string byte;
+  // At a terminal Ctrl-D is the end of input here too, as in a line; piped,
+  // the byte is a key like any other.
+  if (tasto_premuto(byte).tipo == TipoTasto::ctrl_d) {
+    segna_fine_input();
+    throw FineInput{};
+  }
+  return byte[0];
 }
 
 std::string leggi_riga() {
@@ -187,7 +201,10 @@ std::string leggi_riga() {
 
 void pausa() {
   scrivi("Premere un tasto per continuare . . . ");
-  leggi_tasto();
+  // Any key, as the prompt says: Ctrl-D too, which then ends the program
+  // at the menu.
+  std::string byte;
+  (void)tasto_premuto(byte);
   scrivi("\n");
 }
 

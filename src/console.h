@@ -41,14 +41,15 @@ bool riga_di_stato_da_ridisegnare();
 void pulisci_schermo();
 
 // Reads one key without echo and without waiting for Enter (one byte of
-// standard input when it is not a terminal). Throws FineInput at the end.
+// standard input when it is not a terminal). Throws FineInput at the end,
+// and at a terminal at Ctrl-D.
 char leggi_tasto();
 
 // Reads one whole line, echoed; the line end (LF or CR LF) is not kept.
 // A last line without a line end is still a line. Throws FineInput at the end.
 std::string leggi_riga();
 
-// Waits for a key with the usual prompt.
+// Waits for a key with the usual prompt; any key, Ctrl-D too.
 void pausa();
 
 // Opens a document in the viewer the desktop associates with it; tells the

@@ -315,6 +315,10 @@ void Sessione::scrivi_da_altri(std::string_view testo) {
   }
 }
 
+void Sessione::imposta_modi_da_altri(const termios& modi) {
+  if (tcsetattr(servo_.fd(), TCSANOW, &modi) != 0) guasto("tcsetattr");
+}
+
 void Sessione::riaggancia() {
   ricevi_tutto();
   // The harness's own slave side does not keep the terminal up: a master

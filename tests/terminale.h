@@ -175,6 +175,9 @@ class Sessione {
   // Writes to the terminal as another program would (a shell while the
   // program is stopped).
   void scrivi_da_altri(std::string_view testo);
+  // Sets the terminal's modes as another program would (a shell putting
+  // back its own while the program is stopped).
+  void imposta_modi_da_altri(const termios& modi);
   // Closes the terminal, as when its window is closed: the program gets a
   // hangup. Only attendi_uscita() may follow.
   void riaggancia();

@@ -637,6 +637,23 @@ TEST(EditorRigaScrittura, PasteIntoTheMiddleWritesAboutOneRow) {
   }
 }
 
+// A character with a paste of 2,000 combining marks after it: its cell
+// shows a few of them, as terminals keep a few, so that a key that draws
+// the cell again writes a few bytes, not kilobytes.
+TEST(EditorRigaScrittura, ACellOfManyMarksDrawsOnlyAFew) {
+  const std::string marchi = ripeti("\u0301", 2000);
+  for (const int colonne : kLarghezze) {
+    SCOPED_TRACE(colonne);
+    Terminale terminale(colonne);
+    for (const std::string& script : std::vector<std::string>{
+             "a", "{incolla:" + marchi + "}", "b", "{ini}", "X", "{bs}",
+             "{canc}", "Y", "{sx}", "Z", "{fin}", "{bs}"}) {
+      terminale.premi(script);
+      EXPECT_LT(terminale.uscita.size(), 64u) << script.substr(0, 20);
+    }
+  }
+}
+
 TEST(EditorRigaFinestra, ResizeLeavesOneCopyOfTheLine) {
   const std::string lunga = riga_lunga(200);
   // From a width to another, the line typed, then some Left keys.

@@ -195,4 +195,84 @@ INSTANTIATE_TEST_SUITE_P(
                  {"indexs.html"}}),
     [](const auto& caso) { return caso.param.nome; });
 
+// --- Ctrl-D at a terminal ---
+
+struct CasoCtrlD {
+  std::string nome;
+  std::optional<std::string> stringhe;
+  std::vector<Passo> fin_qui;  // up to the key read Ctrl-D comes at
+  Nomi dopo;                   // the directory's entries afterwards
+  std::optional<std::string> stringhe_dopo;
+};
+void PrintTo(const CasoCtrlD& caso, std::ostream* os) { *os << caso.nome; }
+
+class CtrlD : public ProvaACasi<CasoCtrlD> {};
+
+// At the menu and at a question Ctrl-D ends the program as the end of
+// input does: status 0, nothing more written but bracketed paste turned
+// off, the terminal's modes as found, no viewer started.
+TEST_P(CtrlD, AtTheMenuOrAQuestionEndsTheProgramAsTheEndOfInput) {
+  const CasoCtrlD& caso = GetParam();
+  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  apri_finto(0);
+  Sessione sessione(avvio, modi_di_un_utente);
+  ASSERT_TRUE(sessione.recita(caso.fin_qui));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.invia("\x04");
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(visibile(sessione.ricevuto().substr(punto)),
+            visibile(kIncollaSpento));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+  EXPECT_EQ(cartella.elenco(), caso.dopo);
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
+  EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the viewer was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, CtrlD,
+    ::testing::Values(
+        CasoCtrlD{"AtTheMenu", std::nullopt, {poi(kMenu)}, {}, std::nullopt},
+        CasoCtrlD{"AtTheCreationQuestion",
+                  std::nullopt,
+                  {poi(kMenu), tasto("i"), poi(kDialogoCreazione)},
+                  {},
+                  std::nullopt},
+        CasoCtrlD{"AtTheAnotherStringQuestion",
+                  "",
+                  {poi(kMenu), tasto("i"), poi(kPromptStringa), riga("Gatto"),
+                   poi(kAltraStringa)},
+                  {"stringhe.txt"},
+                  "gatto\n"},
+        CasoCtrlD{"AtTheViewQuestion",
+                  kGatto,
+                  {poi(kMenu), tasto("r"), poi(kPromptRicerca), riga("gatto"),
+                   poi(kVuoiVisualizzare)},
+                  {"indexs.html", "stringhe.txt"},
+                  kGatto}),
+    [](const auto& caso) { return caso.param.nome; });
+
+// The pause takes any key, as it says: Ctrl-D too goes on to the menu,
+// where a second one ends the program.
+TEST_F(CtrlD, AtThePauseGoesOnToTheMenuAsAnyKey) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita(
+      {poi(kMenu), tasto("v"), poi(kNessunaRicerca + kPausa), tasto("\x04"),
+       subito("\n" + kPulisci + kMenu), tasto("\x04")}));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(cartella.elenco(), Nomi{});
+}
+
+// Piped, a byte 0x04 is a key like any other: no choice at the menu,
+// neither answer at a question, a key at the pause; only the input's end
+// ends the program.
+TEST_F(CtrlD, PipedItIsAKeyWithNoUse) {
+  avvio.limite = std::chrono::seconds(2);
+  const EsitoPipe esito = esegui("\x04i\x04n\x04");
+  EXPECT_EQ(esito.stato, Stato::uscito(0));
+  EXPECT_EQ(esito.uscita, kMenu + kMenu + kBanner + kDialogoCreazione +
+                              kNonCreato + kPausa + "\n" + kMenu);
+  EXPECT_EQ(cartella.elenco(), Nomi{});
+}
+
 }  // namespace

@@ -73,8 +73,8 @@ TEST_F(Menu, PipedUpperCaseEEnds) {
 TEST_F(Menu, TerminalClearsTheScreenAndOtherKeysRedrawUnechoed) {
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.attendi(kPulisci + kMenu));
-  // Ctrl-D is an ordinary key while a single key is read.
-  const std::vector<std::string> tasti = {"x", "1", "\r", "\x1b", "\x04", " "};
+  // (Ctrl-D ends the program here: test_fine_input.cpp.)
+  const std::vector<std::string> tasti = {"x", "1", "\r", "\x1b", " "};
   for (const std::string& tasto : tasti) {
     SCOPED_TRACE("key " + visibile(tasto));
     ASSERT_TRUE(sessione.invia_tasto(tasto));

@@ -374,4 +374,33 @@ TEST_F(Editor, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
 }
 
+// A terminal that tells its width as 0 columns (`stty cols 0`) gets the
+// usual 80: the line shown whole after the tab, not a cell at a time.
+TEST_F(Editor, AWindowOfNoColumnsIsTakenForEightyWide) {
+  cartella.scrivi("stringhe.txt", kGatti);
+  avvio.colonne = 0;
+  std::string testo;
+  for (int i = 0; testo.size() < 60; ++i) testo += "gatto" + std::to_string(i);
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
+  ASSERT_TRUE(sessione.attendi_lettura(true));
+  sessione.invia(testo + kSinistra);
+  ASSERT_TRUE(sessione.attendi_quiete());
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  const std::vector<std::string> righe = schermo.righe();
+  EXPECT_EQ(righe.at(static_cast<std::size_t>(schermo.riga())),
+            "        " + testo)
+      << schermo.testo();
+  EXPECT_EQ(schermo.colonna(), 8 + static_cast<int>(testo.size()) - 1)
+      << schermo.testo();
+  ASSERT_TRUE(sessione.invia_tasto("\r"));
+  ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + kVuoiVisualizzare));
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione(testo)),
+      std::string::npos);
+  ASSERT_TRUE(sessione.recita({tasto("n"), tasto("n"), tasto("e")}));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+}
+
 }  // namespace

@@ -353,4 +353,211 @@ TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
 }
 
+// --- A stop and a continue that the program's own Ctrl-Z did not make ---
+
+struct CasoContinua {
+  std::string nome;
+  std::optional<std::string> stringhe;
+  std::vector<Passo> fin_qui;  // up to the read the stop comes at
+  bool riga;                   // that read is a line's
+  std::string ridisegnata;     // the row the program draws again
+  std::vector<Passo> dopo;     // from there to the end
+  std::optional<std::string> stringhe_dopo = std::nullopt;
+};
+void PrintTo(const CasoContinua& caso, std::ostream* os) { *os << caso.nome; }
+
+const std::vector<Passo> kFinoAlMenu = {poi(kMenu)};
+const std::vector<Passo> kFinoAllaDomanda = {poi(kMenu), tasto("i"),
+                                             poi(kDialogoCreazione)};
+const std::vector<Passo> kFinoAllaRiga = {
+    poi(kMenu), tasto("i"), poi(kPromptStringa), tasto("gatto"), poi("gatto")};
+
+class ModiDopoStop : public ProvaACasi<CasoContinua> {};
+
+// kill -STOP, then a shell that put its own modes back meanwhile, then
+// kill -CONT: the program takes its own modes up again, as after fg.
+TEST_P(ModiDopoStop, ContinueTakesTheProgramsModesAgain) {
+  const CasoContinua& caso = GetParam();
+  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita(caso.fin_qui));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const termios propri = sessione.modi_attuali();
+  ASSERT_FALSE(modi_uguali(propri, sessione.modi_prima()));
+  sessione.segnala(SIGSTOP);
+  ASSERT_TRUE(sessione.attendi_fermato());
+  sessione.imposta_modi_da_altri(sessione.modi_prima());
+  sessione.segnala(SIGCONT);
+  ASSERT_TRUE(sessione.attendi("\x1b[K" + caso.ridisegnata));
+  EXPECT_TRUE(modi_uguali(propri, sessione.modi_attuali()));
+  ASSERT_TRUE(sessione.recita(caso.dopo));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, ModiDopoStop,
+    ::testing::Values(CasoContinua{"AtTheMenu",
+                                   std::nullopt,
+                                   kFinoAlMenu,
+                                   false,
+                                   "\tDigita la scelta : ",
+                                   {tasto("v"), poi(kNessunaRicerca + kPausa),
+                                    tasto("x"), poi(kMenu), tasto("e")}},
+                      CasoContinua{"AtAQuestion",
+                                   std::nullopt,
+                                   kFinoAllaDomanda,
+                                   false,
+                                   "\tvuoi crearlo ora (s/n) ? ",
+                                   {tasto("n"), poi(kNonCreato + kPausa),
+                                    tasto("x"), poi(kMenu), tasto("e")}},
+                      CasoContinua{"InALine",
+                                   "",
+                                   kFinoAllaRiga,
+                                   true,
+                                   "\tgatto",
+                                   {tasto("ne\r"), poi(kAltraStringa),
+                                    tasto("n"), poi(kMenu), tasto("e")},
+                                   "gattone\n"}),
+    [](const auto& caso) { return caso.param.nome; });
+
+class ContinuaMuto : public ProvaACasi<CasoContinua> {};
+
+// Where TERM says the terminal takes no control sequences, a stop and a
+// continue write nothing: the next key's screen comes right after.
+TEST_P(ContinuaMuto, StopAndContinueWriteNoControlSequence) {
+  const CasoContinua& caso = GetParam();
+  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  avvio.ambiente.emplace_back("TERM", "dumb");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita(caso.fin_qui));
+  ASSERT_TRUE(sessione.attendi_lettura(caso.riga));
+  sessione.segnala(SIGSTOP);
+  ASSERT_TRUE(sessione.attendi_fermato());
+  sessione.segnala(SIGCONT);
+  ASSERT_TRUE(sessione.recita(caso.dopo));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(sessione.ricevuto().find('\x1b'), std::string::npos)
+      << visibile(sessione.ricevuto());
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, ContinuaMuto,
+    ::testing::Values(
+        CasoContinua{"AtTheMenu",
+                     std::nullopt,
+                     kFinoAlMenu,
+                     false,
+                     "",
+                     {tasto("v"), subito(kBanner + kNessunaRicerca + kPausa),
+                      tasto("x"), subito("\n" + kMenu), tasto("e")}},
+        CasoContinua{"AtAQuestion",
+                     std::nullopt,
+                     kFinoAllaDomanda,
+                     false,
+                     "",
+                     {tasto("n"), subito(kNonCreato + kPausa), tasto("x"),
+                      subito("\n" + kMenu), tasto("e")}},
+        // In the terminal's own line mode, which echoes what is typed.
+        CasoContinua{"InALine",
+                     "",
+                     {poi(kMenu), tasto("i"), poi(kPromptStringa)},
+                     true,
+                     "",
+                     {riga("gatto"), subito("gatto\n" + kAltraStringa),
+                      tasto("n"), subito(kMenu), tasto("e")},
+                     "gatto\n"}),
+    [](const auto& caso) { return caso.param.nome; });
+
+// --- Ctrl-Z again and again ---
+
+class SospensioneRipetuta : public ProvaInCartella {};
+
+// The handler of Ctrl-Z is put back after each stop: every stop, not only
+// the first, gives the shell the user's modes.
+TEST_F(SospensioneRipetuta, EveryCtrlZStopsWithTheUsersModes) {
+  constexpr int kVolte = 3;
+  avvia_con_script(
+      "#!/bin/sh\n"
+      "set -m\n"
+      "\"$RICERCA\"\n"
+      "for volta in 1 2 3; do\n"
+      "  echo '[fermato]'\n"
+      "  read riga\n"
+      "  echo '$ fg'\n"
+      "  fg\n"
+      "done\n");
+  Sessione sessione(avvio, modi_di_un_utente);
+  ASSERT_TRUE(sessione.attendi(kMenu));
+  for (int volta = 1; volta <= kVolte; ++volta) {
+    SCOPED_TRACE("Ctrl-Z number " + std::to_string(volta));
+    ASSERT_TRUE(sessione.invia_tasto("\x1a"));
+    ASSERT_TRUE(sessione.attendi(std::string(kShellFermato)));
+    // Stopped until the shell reads its line.
+    EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+    ASSERT_TRUE(sessione.invia_riga(""));
+    ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
+    ASSERT_TRUE(sessione.attendi("\tDigita la scelta : "));
+  }
+  ASSERT_TRUE(sessione.invia_tasto("e"));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+}
+
+// --- The signal keys, where the user's modes turn them off ---
+
+void senza_tasti_di_segnale(termios& modi) {
+  modi.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+}
+
+struct CasoSenzaSegnali {
+  std::string nome;
+  std::optional<std::string> stringhe;
+  std::vector<Passo> passi;  // from the start to the end, a signal key among
+  std::optional<std::string> stringhe_dopo;
+};
+void PrintTo(const CasoSenzaSegnali& caso, std::ostream* os) {
+  *os << caso.nome;
+}
+
+class SenzaTastiDiSegnale : public ProvaACasi<CasoSenzaSegnali> {};
+
+// With `stty -isig` Ctrl-C and Ctrl-\ send no signal: they are keys with
+// no use, as in any program at such a terminal.
+TEST_P(SenzaTastiDiSegnale, CtrlCAndCtrlBackslashAreKeysWithNoUse) {
+  const CasoSenzaSegnali& caso = GetParam();
+  if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
+  Sessione sessione(avvio, senza_tasti_di_segnale);
+  ASSERT_TRUE(sessione.recita(caso.passi));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminale, SenzaTastiDiSegnale,
+    ::testing::Values(CasoSenzaSegnali{"CtrlCAtTheMenu",
+                                       std::nullopt,
+                                       {poi(kPulisci + kMenu), tasto("\x03"),
+                                        subito(kPulisci + kMenu), tasto("e")},
+                                       std::nullopt},
+                      CasoSenzaSegnali{"CtrlBackslashAtAQuestion",
+                                       std::nullopt,
+                                       {poi(kMenu), tasto("i"),
+                                        poi(kDialogoCreazione), tasto("\x1c"),
+                                        tasto("n"), subito(kNonCreato + kPausa),
+                                        tasto("x"), poi(kMenu), tasto("e")},
+                                       std::nullopt},
+                      CasoSenzaSegnali{
+                          "CtrlCInALine",
+                          "",
+                          {poi(kMenu), tasto("i"), poi(kPromptStringa),
+                           tasto("ga\x03t\x1cto\r"),
+                           poi("gatto\n" + kAltraStringa), tasto("n"),
+                           poi(kMenu), tasto("e")},
+                          "gatto\n"}),
+    [](const auto& caso) { return caso.param.nome; });
+
 }  // namespace

@@ -166,7 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"PasteLeavesOutControlCharacters",
                  std::nullopt,
                  {incollato("gat\x07to\x15ne")},
-                 "gattone"}),
+                 "gattone"},
+        // Ctrl-C, Ctrl-\ and Ctrl-Z in a paste are text too: no signal.
+        CasoRiga{"PasteLeavesOutTheSignalKeys",
+                 std::nullopt,
+                 {incollato("ga\x03t\x1ct\x1ao")},
+                 "gatto"}),
     [](const auto& caso) { return caso.param.nome; });
 
 // --- What is no key at the menu and at a question ---

@@ -503,6 +503,71 @@ INSTANTIATE_TEST_SUITE_P(
                              false}),
     kNome);
 
+// --- Resizes after fg, in a window too narrow for the line after the tab ---
+
+class RidimensionataDopoFg : public ProvaTmux {};
+
+// Where the line has a row of its own below the prompt's tab, each resize
+// after fg draws it again on that same row: none pushes it a row further
+// down, as drawing it again for the continue, once more, would.
+TEST_F(RidimensionataDopoFg, TheLineStaysRightBelowTheTabsRow) {
+  if (senza_bash()) GTEST_SKIP() << "bash non installato";
+  cartella.scrivi("stringhe.txt", kGatti);
+  // Longer than a row of 11 columns, shorter than one of 14.
+  const std::string testo = "abcdefghijkl";
+  ASSERT_TRUE(avvia_da_bash());
+  ASSERT_TRUE(tasti({"r", testo}));
+  // The line's row, the last one written: a part of the line's end with
+  // the cursor after it, unlike `prima`, and the rows above it.
+  std::string mostrata;
+  const auto ridisegnata = [&](const std::string& prima) {
+    return Tmux::Verifica([&, prima] {
+      Righe righe = tmux->righe_scritte();
+      while (!righe.empty() && righe.back().empty()) righe.pop_back();
+      if (righe.empty()) return ::testing::AssertionFailure() << "no rows";
+      mostrata = righe.back();
+      // The mark of text hidden before the part shown.
+      const std::string parte =
+          mostrata.starts_with('<') ? mostrata.substr(1) : mostrata;
+      const Cursore cursore = tmux->cursore();
+      return ::testing::AssertionResult(
+          !parte.empty() && mostrata != prima && testo.ends_with(parte) &&
+          static_cast<int>(mostrata.size()) < tmux->colonne() &&
+          cursore.colonna == static_cast<int>(mostrata.size()));
+    });
+  };
+  tmux->ridimensiona(11);
+  ASSERT_TRUE(
+      tmux->attendi_che("the line on a row of its own", ridisegnata("")));
+  tmux->premi("C-z");
+  ASSERT_TRUE(tmux->attendi_lettura("bash"));
+  tmux->scrivi("fg");
+  tmux->premi("Enter");
+  const Righe shell = {"$ fg", programma_ricerca(), ""};
+  ASSERT_TRUE(tmux->attendi_che("the line drawn again after fg", [&] {
+    Righe sopra = shell;
+    sopra.push_back(mostrata);
+    return finisce_con(tmux->righe_scritte(), sopra) &&
+           tmux->cursore().colonna == static_cast<int>(mostrata.size());
+  }));
+  for (const int colonne : {14, 11, 14, 11}) {
+    SCOPED_TRACE(std::to_string(colonne) + " columns");
+    const std::string prima = mostrata;
+    tmux->ridimensiona(colonne);
+    ASSERT_TRUE(tmux->attendi_che("the line drawn again at the new width",
+                                  ridisegnata(prima)));
+    Righe attese = shell;
+    attese.push_back(mostrata);
+    EXPECT_TRUE(finisce_con(tmux->righe_scritte(), attese))
+        << tmux->descrizione();
+  }
+  tmux->premi("Enter");
+  ASSERT_TRUE(tmux->attendi_fine(righe_dopo(kVuoiVisualizzare, 11)));
+  EXPECT_NE(
+      cartella.leggi("indexs.html").value_or("").find(intestazione(testo)),
+      std::string::npos);
+}
+
 // --- Bracketed paste off whenever the shell has the terminal ---
 
 struct CasoUscita {

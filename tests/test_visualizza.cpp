@@ -1,5 +1,7 @@
 // Menu command V end to end: opening the last report with the desktop's
 // opener, a stub xdg-open here.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -78,5 +80,38 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoApertura{"NoOpenerInstalled", std::nullopt,
                                    kAperturaFallita + kPausa + "\n"}),
     [](const auto& caso) { return caso.param.nome; });
+
+// The viewer started after "s" at a terminal does not read the keys typed
+// there, which are the program's: its standard input is not the terminal.
+TEST_F(Visualizza, TheViewerReadsNoKeysOfTheTerminal) {
+  cartella.scrivi("stringhe.txt", "gatto\n");
+  // A viewer that reads a line of its standard input, once it has told
+  // that it started and what that input is.
+  const std::string avviato = attrezzi.percorso("avviato"),
+                    letto = attrezzi.percorso("letto");
+  const std::string visualizzatore = attrezzi.percorso("bin/xdg-open");
+  attrezzi.scrivi("bin/xdg-open",
+                  "#!/bin/sh\n"
+                  "if [ -t 0 ]; then echo terminale; else echo altro; fi > '" +
+                      avviato +
+                      "'\n"
+                      "IFS= read -r riga\n"
+                      "printf '%s\\n' \"$riga\" > '" +
+                      letto + "'\n");
+  ASSERT_EQ(chmod(visualizzatore.c_str(), 0755), 0);
+  Sessione sessione(avvio);
+  ASSERT_TRUE(
+      sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca),
+                       riga("gatto"), poi(kVuoiVisualizzare), tasto("s")}));
+  ASSERT_TRUE(sessione.attendi_che("the viewer started",
+                                   [&] { return attrezzi.esiste("avviato"); }));
+  // None of these letters answers the next question.
+  sessione.invia("rubato\r");
+  ASSERT_TRUE(sessione.attendi(kAltraRicerca));
+  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu), tasto("e")}));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_EQ(attrezzi.leggi("avviato"), "altro\n");
+  EXPECT_EQ(attrezzi.leggi("letto"), "\n") << "the viewer read the keys";
+}
 
 }  // namespace
