@@ -603,7 +603,7 @@ std::string Banco::verifica(std::size_t& byte_mostrati) const {
            modello_->testo() + "»\n";
   if (attende(*editor_) || finito_) return "";
   if (!schermo_->errore().empty())
-    return "il terminale non conosce " + schermo_->errore() + "\n";
+    return "il terminale: " + schermo_->errore() + "\n";
   const auto righe = schermo_->righe();
   int riga_prompt = 0;
   if (std::string errore = controlla_sopra(righe, riga_prompt); !errore.empty())

@@ -163,7 +163,7 @@ void SchermoRiflusso::csi(char privato, const std::vector<int>& numeri,
   const int fondo = alto_ + altezza_ - 1;
   if (privato == '?') {
     if (finale != 'h' && finale != 'l') {
-      errore_ = std::string("CSI ? ") + finale;
+      errore_ = std::string("sequenza non modellata: CSI ? ") + finale;
       return;
     }
     for (int modo : numeri) {
@@ -171,13 +171,13 @@ void SchermoRiflusso::csi(char privato, const std::vector<int>& numeri,
         margini_ = finale == 'h';
         if (!margini_) colonna_ = std::min(colonna_, colonne_ - 1);
       } else if (modo != 25 && modo != 2004) {
-        errore_ = "CSI ? " + std::to_string(modo) + finale;
+        errore_ = "modo non modellato: CSI ? " + std::to_string(modo) + finale;
       }
     }
     return;
   }
   if (privato != 0) {
-    errore_ = std::string("CSI ") + privato + finale;
+    errore_ = std::string("sequenza non modellata: CSI ") + privato + finale;
     return;
   }
   switch (finale) {
@@ -266,7 +266,7 @@ void SchermoRiflusso::csi(char privato, const std::vector<int>& numeri,
       riga_ = alto_ + riga_salvata_;
       colonna_ = std::min(colonna_salvata_, colonne_ - 1);
       break;
-    default: errore_ = std::string("CSI ") + finale;
+    default: errore_ = std::string("sequenza non modellata: CSI ") + finale;
   }
   if (finale != 'm' && finale != 'n') riga_scritta_ = -1;
 }
@@ -318,7 +318,7 @@ void SchermoRiflusso::ricevi(std::string_view byte) {
             if (!numero) numeri.push_back(0);
             numero = false;
           } else {
-            errore_ = "CSI con intermedi";
+            errore_ = "sequenza non modellata: CSI con intermedi";
           }
         }
         if (j >= dati.size()) {
@@ -328,7 +328,7 @@ void SchermoRiflusso::ricevi(std::string_view byte) {
         csi(privato, numeri, dati[j]);
         i = j;
       } else {
-        errore_ = std::string("ESC ") + dopo;
+        errore_ = std::string("sequenza non modellata: ESC ") + dopo;
         ++i;
       }
     } else if (c == '\r') {
@@ -341,7 +341,7 @@ void SchermoRiflusso::ricevi(std::string_view byte) {
       const int da = std::min(colonna_, colonne_ - 1);
       colonna_ = std::min(colonne_ - 1, (da / 8 + 1) * 8);
     } else if (c != 0x07) {
-      errore_ = "controllo " + std::to_string(c);
+      errore_ = "carattere di controllo non modellato: " + std::to_string(c);
     }
   }
 }

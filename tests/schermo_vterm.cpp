@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "schermo_emulato.h"
+#include "schermo_terminale.h"
 
 namespace terminale {
 
@@ -65,13 +66,21 @@ class SchermoVterm : public SchermoEmulato {
 
   // libvterm 0.1.4 keeps a pending wrap across a CR or a BS that leaves
   // the cursor where it was, as in a window one column wide; xterm's clear
-  // it. There a CSI C, which goes nowhere, clears it after each.
+  // it. There a CSI C, which goes nowhere, clears it after each. And a wide
+  // character written there crashes libvterm: it is told, not written.
   void ricevi(std::string_view byte) override {
     std::string dati(byte);
     if (colonne_ == 1) {
       dati.clear();
-      for (char c : byte) {
-        dati += c;
+      for (std::size_t i = 0; i < byte.size(); ++i) {
+        const auto c = static_cast<unsigned char>(byte[i]);
+        const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 1;
+        if (n > 1 && larghezza_nel_modello(byte.substr(i, n)) == 2) {
+          errore_ = "un carattere largo in una finestra di una colonna";
+          i += n - 1;
+          continue;
+        }
+        dati += byte[i];
         if (c == '\r' || c == '\b') dati += "\x1b[C";
       }
     }
@@ -113,6 +122,7 @@ class SchermoVterm : public SchermoEmulato {
   std::unique_ptr<SchermoEmulato> nuovo(int colonne, int righe) const override {
     return std::make_unique<SchermoVterm>(colonne, righe);
   }
+  std::string errore() const override { return errore_; }
   std::string nome() const override { return "libvterm"; }
 
  private:
@@ -146,7 +156,7 @@ class SchermoVterm : public SchermoEmulato {
   VTerm* vt_;
   VTermScreen* schermo_;
   int colonne_, altezza_;
-  std::string risposte_;
+  std::string risposte_, errore_;
   std::vector<RigaCelle> storia_;
   std::vector<std::vector<VTermScreenCell>> celle_storia_;
 };

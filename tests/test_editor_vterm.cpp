@@ -88,6 +88,8 @@ const CasoTasti kCasiTasti[] = {
     {"DeleteTakesMark", "caffe\u0301{sx}{canc}", "caff", 4},
     {"MarkTypedOnWide", "漢\u0308x{sx}{sx}{canc}", "x", 0},
     {"MarkAtTheStart", "\u0301ab{ini}{dx}X", "\u0301Xab", 2},
+    {"ManyMarks", "xe" + ripeti("\u0301", 7) + "y",
+     "xe" + ripeti("\u0301", 7) + "y", 3},
     {"RightOverWide", "漢字{ini}{dx}X", "漢X字", 2},
     {"Paste", "ab{sx}{incolla:XY 漢}", "aXY 漢b", 5},
     {"PasteOfLines", "ab{incolla:c\nd\te\n}", "abc d e", 7},
