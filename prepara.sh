@@ -17,13 +17,15 @@ cd "$(dirname "$0")"
 # What the program's build needs.
 pacchetti_programma=(cmake g++ make)
 # What the tests need besides: GoogleTest, clang and libFuzzer (the fuzz
-# tests), tmux and bash (a real terminal, job control), dpkg-dev and file
-# (cpack's Depends), mandoc (the manual page's lint), man-db (the page found
+# tests), tmux and bash (a real terminal, job control), libvterm-dev (the
+# line editor at an emulated terminal), dpkg-dev and file (cpack's
+# Depends), mandoc (the manual page's lint), man-db (the page found
 # once installed), python3 (the Windows tests, the skipped tests' reasons),
 # mingw-w64 and wine (the Windows build under wine), Node.js and npm (the
 # browser tests, with their pinned npm packages).
-pacchetti_test=(libgtest-dev clang libclang-rt-dev tmux bash dpkg-dev file
-  mandoc man-db python3 g++-mingw-w64-x86-64-posix wine wine64 nodejs npm)
+pacchetti_test=(libgtest-dev clang libclang-rt-dev tmux bash libvterm-dev
+  dpkg-dev file mandoc man-db python3 g++-mingw-w64-x86-64-posix wine wine64
+  nodejs npm)
 # Installed with what they recommend: Chromium wants its fonts.
 pacchetti_test_con_raccomandati=(chromium)
 

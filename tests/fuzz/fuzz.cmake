@@ -29,8 +29,21 @@ endif()
 
 # Two targets from one source: fuzz_ricerca, and fuzz_ricerca_righe_lunghe,
 # whose strings files are repeated into lines of 100 KiB (slow to check, so
-# kept apart from the rest).
+# kept apart from the rest); and fuzz_editor, the line editor at emulated
+# terminals, which needs libvterm (found by tests/CMakeLists.txt): without
+# it its test says so and is skipped.
 set(RICERCA_FUZZ_BERSAGLI fuzz_ricerca fuzz_ricerca_righe_lunghe)
+if(RICERCA_VTERM_INCLUDE AND RICERCA_VTERM_LIBRERIA)
+  list(APPEND RICERCA_FUZZ_BERSAGLI fuzz_editor)
+elseif(NOT WIN32)
+  add_test(NAME fuzz_editor COMMAND sh -c
+    "echo 'fuzz_editor saltato: apt-get install libvterm-dev'; exit 77")
+  set_tests_properties(fuzz_editor PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+# Each target's seeds.
+set(RICERCA_FUZZ_SEMI_fuzz_ricerca semi)
+set(RICERCA_FUZZ_SEMI_fuzz_ricerca_righe_lunghe semi)
+set(RICERCA_FUZZ_SEMI_fuzz_editor semi-editor)
 if(RICERCA_SANITIZZATORI)
   # The fuzz targets carry their own sanitizers; the plain build runs them.
 elseif(CMAKE_CROSSCOMPILING)
@@ -62,7 +75,8 @@ elseif(RICERCA_CLANGXX AND RICERCA_LIBFUZZER)
               -max_total_time=${RICERCA_FUZZ_SECONDI} -timeout=10
               -rss_limit_mb=2048 -print_final_stats=1
               "-artifact_prefix=${cartella}/${bersaglio}-"
-              "${cartella}/corpus-${bersaglio}" "${CMAKE_CURRENT_LIST_DIR}/semi")
+              "${cartella}/corpus-${bersaglio}"
+              "${CMAKE_CURRENT_LIST_DIR}/${RICERCA_FUZZ_SEMI_${bersaglio}}")
     set_tests_properties(${bersaglio} PROPERTIES TIMEOUT ${limite})
   endforeach()
 else()

@@ -1,0 +1,154 @@
+// Fuzz target: arbitrary bytes become steps on the line editor at an
+// emulated terminal (libvterm, or the model that reflows its rows), each
+// step checked by the bench (tests/banco_editor.h) against its own model of
+// the line: the text, the part shown, the cursor's cell, the rows above
+// kept, nothing else left on the screen, the bytes written in proportion.
+//
+// Input: byte 0 picks the terminal (bit 0) and whether '<' '>' may mark
+// hidden text (bit 1), byte 1 the width (1 to 200); then the steps, each
+// an opcode byte and what it takes:
+//   a key of banco::kTasti, or a character of banco::kAlfabeto (1 byte);
+//   a paste (a length, then characters of the alphabet, a line end or a
+//   tab);
+//   key bytes as a terminal might send anything (a length, the bytes),
+//   decoded as the driver decodes them: the characters outside the
+//   alphabet, whose widths the terminals do not agree on, are left out;
+//   a resize (width 1 to 200, height 1 to 40), only with the editor's
+//   resize through the cursor position report (contratto_posizione()) or
+//   RICERCA_FUZZ_RIDIMENSIONI=1: today's resize is known not to hold on a
+//   terminal that keeps its rows;
+//   the terminal's answers kept, given, or lost.
+// After Enter or Ctrl-D the program's screen is written again and a new
+// editor starts, the history kept.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "banco_editor.h"
+
+namespace {
+
+constexpr std::size_t kPassiMassimi = 300;
+
+class Lettore {
+ public:
+  Lettore(const std::uint8_t* dati, std::size_t n) : dati_(dati), n_(n) {}
+  bool finito() const { return i_ >= n_; }
+  std::uint8_t byte() { return i_ < n_ ? dati_[i_++] : 0; }
+
+ private:
+  const std::uint8_t* dati_;
+  std::size_t n_, i_ = 0;
+};
+
+bool nell_alfabeto(std::string_view carattere) {
+  for (std::string_view c : banco::kAlfabeto)
+    if (c == carattere) return true;
+  return false;
+}
+
+// Text of the alphabet alone (a paste cleaned to one line has spaces for
+// its line ends and tabs).
+bool tutto_nell_alfabeto(std::string_view testo) {
+  for (std::size_t i = 0; i < testo.size();) {
+    const auto c = static_cast<unsigned char>(testo[i]);
+    const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (!nell_alfabeto(testo.substr(i, n))) return false;
+    i += n;
+  }
+  return true;
+}
+
+bool ridimensioni() {
+  static const bool si = banco::contratto_posizione() ||
+                         std::getenv("RICERCA_FUZZ_RIDIMENSIONI") != nullptr;
+  return si;
+}
+
+}  // namespace
+
+// libFuzzer's entry point, called by libFuzzer's own main().
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n);
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
+  Lettore l(dati, n);
+  const std::uint8_t scelta = l.byte();
+  banco::Opzioni opzioni;
+  opzioni.colonne = 1 + l.byte() % 200;
+  opzioni.segni_ai_bordi = (scelta & 2) != 0;
+  banco::Banco banco((scelta & 1) ? terminale::schermo_riflusso(80, 24)
+                                  : terminale::schermo_vterm(80, 24),
+                     opzioni);
+  constexpr std::size_t kTasti = std::size(banco::kTasti);
+  constexpr std::size_t kAlfabeto = std::size(banco::kAlfabeto);
+  std::string passi;  // for the message
+  for (std::size_t passo = 0; passo < kPassiMassimi && !l.finito(); ++passo) {
+    if (banco.finito()) {
+      banco.ricomincia();
+      passi += "| ricomincia\n";
+    }
+    const std::size_t codice = l.byte() % (kTasti + 7);
+    if (codice < kTasti) {
+      passi += std::string(banco::kTasti[codice].nome) + "\n";
+      banco.premi(banco::kTasti[codice].byte);
+    } else if (codice == kTasti) {
+      const std::string_view c = banco::kAlfabeto[l.byte() % kAlfabeto];
+      passi += "carattere " + std::string(c) + "\n";
+      banco.premi(c);
+    } else if (codice == kTasti + 1) {
+      std::string testo;
+      for (int k = l.byte(); k > 0 && !l.finito(); --k) {
+        const std::size_t i = l.byte() % (kAlfabeto + 2);
+        testo += i < kAlfabeto    ? banco::kAlfabeto[i]
+                 : i == kAlfabeto ? "\n"
+                                  : "\t";
+      }
+      passi += "incolla «" + testo + "»\n";
+      banco.premi(banco::incollato(testo));
+    } else if (codice == kTasti + 2) {
+      std::string byte;
+      for (int k = l.byte() % 16; k > 0 && !l.finito(); --k)
+        byte += static_cast<char>(l.byte());
+      passi += "byte (" + std::to_string(byte.size()) + ")\n";
+      for (std::size_t i = 0; i < byte.size() && !banco.finito();) {
+        Tasto tasto;
+        const std::size_t lunghezza =
+            decodifica_tasto(std::string_view(byte).substr(i), true, tasto);
+        if (lunghezza == 0) break;
+        i += lunghezza;
+        const bool testo = tasto.tipo == TipoTasto::carattere ||
+                           tasto.tipo == TipoTasto::incolla;
+        if (testo && !tutto_nell_alfabeto(tasto.testo)) continue;
+        // No answer comes unasked.
+        if (tasto.tipo == TipoTasto::posizione) continue;
+        banco.tasto(tasto);
+      }
+    } else if (codice == kTasti + 3) {
+      const int colonne = 1 + l.byte() % 200, righe = 1 + l.byte() % 40;
+      if (!ridimensioni()) continue;
+      passi += "finestra " + std::to_string(colonne) + "x" +
+               std::to_string(righe) + "\n";
+      banco.ridimensiona(colonne, righe);
+    } else if (codice == kTasti + 4) {
+      passi += "risposte trattenute\n";
+      banco.trattieni_risposte(true);
+    } else if (codice == kTasti + 5) {
+      passi += "risposte date\n";
+      banco.trattieni_risposte(false);
+      banco.rispondi();
+    } else {
+      passi += "nessuna risposta\n";
+      banco.trattieni_risposte(false);
+      banco.nessuna_risposta();
+    }
+    if (!banco.errori().empty()) {
+      std::fprintf(stderr, "fuzz_editor: %d colonne, %s\npassi:\n%s\n%s\n",
+                   opzioni.colonne, (scelta & 1) ? "riflusso" : "libvterm",
+                   passi.c_str(), banco.errori().c_str());
+      std::abort();
+    }
+  }
+  return 0;
+}
