@@ -277,6 +277,8 @@ void EditorRiga::prendi_riga(bool pulisci, std::string& uscita) {
 // The prompt's row and the line drawn again from the row's start, for a
 // prompt of another width (the search's).
 void EditorRiga::ridisegna_riga(std::string& uscita) {
+  // Where the row is now is not known until the terminal says.
+  if (attende_posizione()) return;
   uscita += '\r';
   if (riga_propria_) uscita += csi(1, 'A');
   uscita += "\x1b[J";
@@ -734,6 +736,9 @@ void EditorRiga::richiama(std::size_t voce) {
 // Enter: the cursor after the line's end, shown, then the next row; the
 // line joins the history unless empty or the same as the last.
 void EditorRiga::chiudi(std::string& uscita) {
+  // The line ends before the terminal answered: it is drawn where the
+  // terminal is supposed to have put it.
+  senza_posizione(uscita);
   cursore_ = testo_.size();
   aggiorna(uscita);
   uscita += "\n";
@@ -833,6 +838,9 @@ std::vector<std::string> EditorRiga::celle() const {
 // differs to the end of the shown part, the rest of the row erased if the
 // shown part got shorter; then the cursor put in its place.
 void EditorRiga::aggiorna(std::string& uscita) {
+  // After a resize nothing is drawn until the terminal says where the row
+  // went: the answer draws it all.
+  if (attende_posizione()) return;
   aggiusta_vista();
   std::vector<std::string> nuove = celle();
   std::size_t uguali = 0;

@@ -305,7 +305,7 @@ void Banco::avvia() {
   originali_.assign(righe.begin(), righe.begin() + riga);
   piu_stretta_ = colonne_;
   modello_ = std::make_unique<ModelloRiga>(storia_);
-  editor_ = std::make_unique<EditorRiga>(kPrima, colonne_, storia_);
+  editor_ = std::make_unique<EditorRiga>(kPrima, colonne_, storia_, tagliati_);
   conosci_schermo(*editor_, kSopra, righe_);
   finito_ = false;
   in_arrivo_.clear();
@@ -539,7 +539,8 @@ std::string Banco::controlla_riga(const RigaCelle& riga, int inizio,
   const int stanza = colonne_ - inizio;
   int tutte = 0;
   for (const auto& c : celle) tutte += colonne_della_cella(c);
-  const bool segni = opzioni_.segni_ai_bordi;
+  // The editor marks hidden text where the room takes a mark and more.
+  const bool segni = opzioni_.segni_ai_bordi && stanza >= 4;
   std::string attesa_senza_segni;
   for (int sx = 0; sx <= (segni ? 1 : 0); ++sx) {
     for (int dx = 0; dx <= (segni ? 1 : 0); ++dx) {
@@ -549,13 +550,15 @@ std::string Banco::controlla_riga(const RigaCelle& riga, int inizio,
         if (a < k) colonne_prima += colonne_della_cella(celle[a]);
         if (inizio + sx + colonne_prima != colonna) continue;
         if (sx && a == 0) continue;             // nothing hidden to the left
+        if (segni && !sx && a > 0) continue;    // hidden, and no mark
         if (a > 0 && tutte < stanza) continue;  // a line that fits is whole
         const int spazio = stanza - sx - dx;
         std::size_t b = a;
         int usate = 0;
         while (b < n && usate + colonne_della_cella(celle[b]) <= spazio)
           usate += colonne_della_cella(celle[b++]);
-        if (dx && b == n) continue;  // nothing hidden to the right
+        if (dx && b == n) continue;           // nothing hidden to the right
+        if (segni && !dx && b < n) continue;  // hidden, and no mark
         if (k > b) continue;
         if (k < n && k == b && colonne_della_cella(celle[k]) <= spazio)
           continue;  // the cursor's character not shown

@@ -124,7 +124,7 @@ bool contratto_posizione();
 struct Opzioni {
   int colonne = 80, righe = 24;
   std::vector<std::string> storia;
-  bool segni_ai_bordi = false;  // a '<' or '>' may mark hidden text
+  bool segni_ai_bordi = true;  // a '<' or '>' marks hidden text
 };
 
 class Banco {
@@ -183,6 +183,7 @@ class Banco {
   std::vector<terminale::RigaCelle> originali_;  // the rows above, at first
   int piu_stretta_;  // the narrowest width since they were written
   std::vector<std::string> storia_;  // the editor's history
+  Tagliati tagliati_;                // and what it killed
   std::unique_ptr<EditorRiga> editor_;
   std::unique_ptr<ModelloRiga> modello_;
   std::string in_arrivo_;  // answers not given yet

@@ -77,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
   const std::uint8_t scelta = l.byte();
   banco::Opzioni opzioni;
   opzioni.colonne = 1 + l.byte() % 200;
-  opzioni.segni_ai_bordi = (scelta & 2) != 0;
   banco::Banco banco((scelta & 1) ? terminale::schermo_riflusso(80, 24)
                                   : terminale::schermo_vterm(80, 24),
                      opzioni);
