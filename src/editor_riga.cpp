@@ -504,12 +504,53 @@ void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
     r.colonne = colonne_;
     r.riga_propria = riga_propria_;
     r.minime = colonne;
+    // The row's cells: the prompt's columns (a tab's too: a terminal that
+    // wraps again counts them as cells), then the line's.
+    r.larghezze.assign(static_cast<std::size_t>(riga_propria_ ? 0 : inizio_),
+                       1);
+    for (std::size_t c = 0; c < mostrate_.size(); ++c)
+      if (!mostrate_[c].empty())
+        r.larghezze.push_back(
+            c + 1 < mostrate_.size() && mostrate_[c + 1].empty() ? 2 : 1);
+    int colonna = 0;
+    r.cella_del_cursore = 0;
+    while (r.cella_del_cursore < r.larghezze.size() && colonna < colonna_)
+      colonna += r.larghezze[r.cella_del_cursore++];
   }
   r.minime = std::min(r.minime, colonne);
   ++r.domande;
   colonne_ = colonne;
   if (righe > 0) righe_ = righe;
   uscita += "\x1b[6n";
+}
+
+// The cells laid out again at the new width as a terminal wraps them (a
+// wide cell that does not fit at the end of a row goes to the next).
+EditorRiga::Ridisposta EditorRiga::ridisposta() const {
+  const Ridimensionamento& r = ridimensionamento_;
+  const int n = colonne_;
+  Ridisposta dove;
+  int riga = 0, colonna = 0;
+  for (std::size_t i = 0; i <= r.larghezze.size(); ++i) {
+    if (i == r.larghezze.size()) {
+      if (i == r.cella_del_cursore)
+        dove = {riga, std::min(colonna, n), colonna >= n};
+      break;
+    }
+    const int w = r.larghezze[i];
+    if (colonna + w > n && colonna > 0) {
+      ++riga;
+      colonna = 0;
+    }
+    if (i == r.cella_del_cursore) {
+      dove = {riga, colonna, false};
+      break;
+    }
+    // A cell wider than the row (a wide character one column wide) fills
+    // a row alone.
+    colonna += w;
+  }
+  return dove;
 }
 
 void EditorRiga::senza_posizione(std::string& uscita) {
@@ -520,8 +561,9 @@ void EditorRiga::senza_posizione(std::string& uscita) {
                                   ? ridisposizione_
                                   : supposta_;
   // The row is where the terminal is supposed to have put it: wrapped
-  // again, the cursor down a row for each width before it; or cut.
-  int su = tipo == Ridisposizione::ridispone ? r.colonna / colonne_ : 0;
+  // again, the cursor on the row its cell went to; or cut
+  // (at the end of a row that the text fills exactly, as tmux keeps it).
+  int su = tipo == Ridisposizione::ridispone ? ridisposta().giu : 0;
   if (r.riga_propria) ++su;
   uscita += '\r';
   if (su > 0) uscita += csi(su, 'A');
@@ -542,20 +584,17 @@ void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
   const int n = colonne_, c = r.colonna, trovata = colonna - 1;
   const bool tagliata = trovata == std::min(c, r.minime - 1);
   // The rows of the line's row above the cursor once wrapped again, or -1
-  // when a terminal that wraps again would not have put it there. At a
-  // width that the row before it fills exactly, the cursor may wait at
-  // the end of a row (tmux reports the column after the last) or start
-  // the next.
+  // when a terminal that wraps again would not have put it there. After a
+  // last cell that fills its row, the cursor may wait at the row's end
+  // (tmux reports the column after the last) or start the next.
+  const Ridisposta attesa = ridisposta();
   int su_ridisposta = -1;
-  if (c < n) {
-    if (trovata == c) su_ridisposta = 0;
-  } else if (c % n != 0) {
-    if (trovata == c % n) su_ridisposta = c / n;
-  } else if (trovata == n) {
-    su_ridisposta = c / n - 1;
-  } else if (trovata == 0) {
-    su_ridisposta = c / n;
-  }
+  if (!attesa.in_attesa && trovata == attesa.colonna)
+    su_ridisposta = attesa.giu;
+  else if (attesa.in_attesa && trovata == n)
+    su_ridisposta = attesa.giu;
+  else if (attesa.in_attesa && trovata == 0)
+    su_ridisposta = attesa.giu + 1;
   const bool ridisposta = su_ridisposta >= 0;
   if (tagliata != ridisposta)
     ridisposizione_ =
@@ -566,7 +605,7 @@ void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
                                   : supposta_;
   int su = 0;
   if (tipo == Ridisposizione::ridispone)
-    su = ridisposta ? su_ridisposta : c / n;
+    su = ridisposta ? su_ridisposta : attesa.giu;
   if (r.riga_propria) ++su;
   // What the terminal moved above its top, into its history, is out of
   // reach: the line starts again at the top.

@@ -186,7 +186,18 @@ class EditorRiga {
     int colonne = 0;
     bool riga_propria = false;
     int minime = 0;
+    // The columns of each cell the row held, from its start, and the one
+    // the cursor stood on (the count when after the last).
+    std::vector<int> larghezze;
+    std::size_t cella_del_cursore = 0;
   } ridimensionamento_;
+  // Where the cursor is once the row is wrapped again at the new width.
+  struct Ridisposta {
+    int giu = 0;  // rows below the row's first
+    int colonna = 0;
+    bool in_attesa = false;  // after a last cell that fills its row
+  };
+  Ridisposta ridisposta() const;
   Ridisposizione ridisposizione_ = Ridisposizione::sconosciuta;
   Ridisposizione supposta_ = Ridisposizione::ridispone;
   std::string sopra_;

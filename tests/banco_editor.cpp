@@ -32,43 +32,6 @@ constexpr std::size_t kMarchiPerCella = 8;
 // Steps of answers that bring more queries, before the bench gives up.
 constexpr int kMassimoRisposte = 8;
 
-// The editor's resize with the cursor position report, or the one before
-// it: the bench is written to the first and builds with either.
-template <class E>
-concept ConPosizione = requires(E& editor, std::string& uscita) {
-  editor.ridimensiona(1, 1, uscita);
-  editor.senza_posizione(uscita);
-  { editor.attende_posizione() } -> std::convertible_to<bool>;
-};
-template <class E>
-concept ConSchermo = requires(E& editor) {
-  editor.conosci_schermo(std::string_view(), 1);
-};
-
-template <class E>
-void ridimensiona_editor(E& editor, int colonne, int righe,
-                         std::string& uscita) {
-  if constexpr (ConPosizione<E>)
-    editor.ridimensiona(colonne, righe, uscita);
-  else
-    editor.ridimensiona(colonne, uscita);
-}
-template <class E>
-void senza_posizione(E& editor, std::string& uscita) {
-  if constexpr (ConPosizione<E>) editor.senza_posizione(uscita);
-}
-template <class E>
-bool attende(const E& editor) {
-  if constexpr (ConPosizione<E>)
-    return editor.attende_posizione();
-  else
-    return false;
-}
-template <class E>
-void conosci_schermo(E& editor, std::string_view sopra, int righe) {
-  if constexpr (ConSchermo<E>) editor.conosci_schermo(sopra, righe);
-}
-
 std::size_t lunghezza_utf8(unsigned char primo) {
   return primo >= 0xF0 ? 4 : primo >= 0xE0 ? 3 : primo >= 0xC0 ? 2 : 1;
 }
@@ -276,8 +239,6 @@ std::optional<Esito> ModelloRiga::applica(const Tasto& tasto) {
   return Esito::continua;
 }
 
-bool contratto_posizione() { return ConPosizione<EditorRiga>; }
-
 // --- The bench ---
 
 Banco::Banco(std::unique_ptr<terminale::SchermoEmulato> schermo,
@@ -293,6 +254,7 @@ Banco::Banco(std::unique_ptr<terminale::SchermoEmulato> schermo,
 Banco::~Banco() = default;
 
 void Banco::avvia() {
+  fuori_portata_ = false;
   schermo_ = schermo_->nuovo(colonne_, righe_);
   riferimento_ = schermo_->nuovo(colonne_, righe_);
   const std::string prompt =
@@ -303,10 +265,14 @@ void Banco::avvia() {
   const int riga =
       riferimento_->inizio_della_riga(riferimento_->cursore().riga);
   originali_.assign(righe.begin(), righe.begin() + riga);
-  piu_stretta_ = colonne_;
+  piu_stretta_ = piu_larga_ = colonne_;
   modello_ = std::make_unique<ModelloRiga>(storia_);
   editor_ = std::make_unique<EditorRiga>(kPrima, colonne_, storia_, tagliati_);
-  conosci_schermo(*editor_, kSopra, righe_);
+  editor_->conosci_schermo(kSopra, righe_);
+  // What the program supposes from what the terminal says of itself
+  // (TERM, XTERM_VERSION, TMUX): here, the truth.
+  editor_->supponi(schermo_->riflette() ? Ridisposizione::ridispone
+                                        : Ridisposizione::taglia);
   finito_ = false;
   in_arrivo_.clear();
   uscita_.clear();
@@ -322,7 +288,7 @@ void Banco::scrivi(std::string_view byte) {
   schermo_->ricevi(come_la_tty(byte));
 }
 
-bool Banco::attende_posizione() const { return attende(*editor_); }
+bool Banco::attende_posizione() const { return editor_->attende_posizione(); }
 
 void Banco::raccogli_risposte() {
   in_arrivo_ += schermo_->risposte();
@@ -386,7 +352,7 @@ void Banco::rispondi() {
 void Banco::nessuna_risposta() {
   in_arrivo_.clear();
   uscita_.clear();
-  senza_posizione(*editor_, uscita_);
+  editor_->senza_posizione(uscita_);
   scrivi(uscita_);
   dopo_passo("nessuna risposta", true);
 }
@@ -413,7 +379,7 @@ EditorRiga::Esito Banco::tasto(const Tasto& tasto) {
   if (finito_) return Esito::continua;
   const std::optional<Esito> atteso = modello_->applica(tasto);
   if (!atteso) return Esito::continua;  // a key the model does not know
-  const bool in_attesa = attende(*editor_);
+  const bool in_attesa = editor_->attende_posizione();
   uscita_.clear();
   const Esito esito = editor_->tasto(tasto, uscita_);
   const std::string passo = "il tasto " + visibile(tasto.testo) + " (" +
@@ -453,10 +419,11 @@ void Banco::ridimensiona(int colonne, int righe) {
   colonne_ = colonne;
   righe_ = righe;
   piu_stretta_ = std::min(piu_stretta_, colonne);
+  piu_larga_ = std::max(piu_larga_, colonne);
   schermo_->ridimensiona(colonne, righe);
   riferimento_->ridimensiona(colonne, righe);
   uscita_.clear();
-  ridimensiona_editor(*editor_, colonne, righe, uscita_);
+  editor_->ridimensiona(colonne, righe, uscita_);
   scrivi(uscita_);
   dopo_passo("il ridimensionamento a " + std::to_string(colonne) + "x" +
                  std::to_string(righe),
@@ -497,9 +464,14 @@ std::string Banco::controlla_sopra(const std::vector<RigaCelle>& righe,
         originali_[r].begin(),
         originali_[r].begin() +
             std::min<std::size_t>(originali_[r].size(), piu_stretta_));
+    // A row pushed into the history keeps the width it had then: up to
+    // the widest the window was.
+    const std::size_t fino = r < schermo_->prima_dello_schermo()
+                                 ? std::size_t(piu_larga_)
+                                 : colonne_;
     RigaCelle lunga(originali_[r].begin(),
                     originali_[r].begin() +
-                        std::min<std::size_t>(originali_[r].size(), colonne_));
+                        std::min<std::size_t>(originali_[r].size(), fino));
     const std::string v = testo_della_riga(vista), c = testo_della_riga(corta),
                       l = testo_della_riga(lunga);
     if (!(l.starts_with(v) && v.size() >= c.size()))
@@ -604,13 +576,26 @@ std::string Banco::verifica(std::size_t& byte_mostrati) const {
   if (editor_->testo() != modello_->testo())
     return "testo dell'editor «" + editor_->testo() + "», del modello «" +
            modello_->testo() + "»\n";
-  if (attende(*editor_) || finito_) return "";
+  if (editor_->attende_posizione() || finito_) return "";
   if (!schermo_->errore().empty())
     return "il terminale: " + schermo_->errore() + "\n";
   const auto righe = schermo_->righe();
   int riga_prompt = 0;
-  if (std::string errore = controlla_sopra(righe, riga_prompt); !errore.empty())
+  // A terminal that wraps its rows again and keeps the cursor on its screen
+  // row pushed the prompt's row into its history: no program reaches it
+  // there, and the editor starts again at the screen's top. From then on
+  // the rows above are the terminal's: the line is checked on its row.
+  if (fuori_portata_) {
+    const bool propria = 2 * (colonne_ - std::min(colonne_ - 1, 8)) < colonne_;
+    riga_prompt = schermo_->cursore().riga - (propria ? 1 : 0);
+  } else if (std::string errore = controlla_sopra(righe, riga_prompt);
+             !errore.empty()) {
     return errore;
+  } else if (schermo_->riflette() &&
+             riga_prompt < schermo_->prima_dello_schermo()) {
+    riga_prompt = schermo_->prima_dello_schermo();
+    fuori_portata_ = true;
+  }
   // The column the prompt's tab leaves, as the terminal puts it.
   auto solo_prima = schermo_->nuovo(colonne_, righe_);
   solo_prima->ricevi(kPrima);

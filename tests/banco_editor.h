@@ -117,10 +117,6 @@ class ModelloRiga {
   bool ctrl_d_prima_ = false;
 };
 
-// Whether the editor has the resize of the cursor position report
-// (ridimensiona(colonne, righe), senza_posizione, attende_posizione).
-bool contratto_posizione();
-
 struct Opzioni {
   int colonne = 80, righe = 24;
   std::vector<std::string> storia;
@@ -182,6 +178,7 @@ class Banco {
   std::unique_ptr<terminale::SchermoEmulato> schermo_, riferimento_;
   std::vector<terminale::RigaCelle> originali_;  // the rows above, at first
   int piu_stretta_;  // the narrowest width since they were written
+  int piu_larga_;    // and the widest
   std::vector<std::string> storia_;  // the editor's history
   Tagliati tagliati_;                // and what it killed
   std::unique_ptr<EditorRiga> editor_;
@@ -189,6 +186,9 @@ class Banco {
   std::string in_arrivo_;  // answers not given yet
   bool trattieni_ = false;
   bool finito_ = false;
+  // The prompt's row was pushed out of the program's reach, into the
+  // terminal's history.
+  mutable bool fuori_portata_ = false;
   std::string uscita_;
   std::string errori_;
   std::size_t byte_mostrati_ = 0;  // of the line's cells, at the last check

@@ -267,17 +267,32 @@ void SchermoTerminale::ridimensiona(int colonne) {
   for (int r = 0; r < static_cast<int>(righe_.size()); ++r) {
     auto celle = righe_[r];
     while (!celle.empty() && celle.back().empty()) celle.pop_back();
-    const int inizio = static_cast<int>(nuove.size());
-    // The cursor's row keeps its rows down to the cursor.
-    const std::size_t fino =
-        r == riga_ ? std::max<std::size_t>(celle.size(), colonna_ + 1)
-                   : celle.size();
-    for (std::size_t da = 0; da == 0 || da < fino; da += colonne)
-      nuove.emplace_back(celle.begin() + std::min(da, celle.size()),
-                         celle.begin() + std::min(da + colonne, celle.size()));
-    if (r == riga_) {
-      nuova_riga = inizio + colonna_ / colonne;
-      nuova_colonna = colonna_ % colonne;
+    // The cursor's row keeps its cells up to the cursor.
+    if (r == riga_ && static_cast<int>(celle.size()) < colonna_)
+      celle.resize(colonna_);
+    nuove.emplace_back();
+    for (std::size_t c = 0; c <= celle.size(); ++c) {
+      // A wide character that does not fit at a row's end goes whole to
+      // the next row, as terminals that wrap their rows again do.
+      const bool larga = c + 1 < celle.size() && celle[c + 1] == kSecondaMeta;
+      const std::size_t occupa = larga ? 2 : 1;
+      if (c < celle.size() &&
+          nuove.back().size() + occupa > static_cast<std::size_t>(colonne) &&
+          !nuove.back().empty())
+        nuove.emplace_back();
+      if (r == riga_ && static_cast<int>(c) == colonna_) {
+        nuova_riga = static_cast<int>(nuove.size()) - 1;
+        nuova_colonna = static_cast<int>(nuove.back().size());
+      }
+      if (c == celle.size()) break;
+      nuove.back().push_back(celle[c]);
+      if (larga) nuove.back().push_back(celle[++c]);
+    }
+    if (r == riga_ && nuova_colonna >= colonne) {
+      // After a last cell that fills its row: the next row's start.
+      nuove.emplace_back();
+      nuova_riga = static_cast<int>(nuove.size()) - 1;
+      nuova_colonna = 0;
     }
   }
   righe_ = std::move(nuove);

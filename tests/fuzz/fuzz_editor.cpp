@@ -13,10 +13,7 @@
 //   key bytes as a terminal might send anything (a length, the bytes),
 //   decoded as the driver decodes them: the characters outside the
 //   alphabet, whose widths the terminals do not agree on, are left out;
-//   a resize (width 1 to 200, height 1 to 40), only with the editor's
-//   resize through the cursor position report (contratto_posizione()) or
-//   RICERCA_FUZZ_RIDIMENSIONI=1: today's resize is known not to hold on a
-//   terminal that keeps its rows;
+//   a resize (width 1 to 200, height 1 to 40);
 //   the terminal's answers kept, given, or lost.
 // After Enter or Ctrl-D the program's screen is written again and a new
 // editor starts, the history kept.
@@ -59,12 +56,6 @@ bool tutto_nell_alfabeto(std::string_view testo) {
     i += n;
   }
   return true;
-}
-
-bool ridimensioni() {
-  static const bool si = banco::contratto_posizione() ||
-                         std::getenv("RICERCA_FUZZ_RIDIMENSIONI") != nullptr;
-  return si;
 }
 
 }  // namespace
@@ -126,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
       }
     } else if (codice == kTasti + 3) {
       const int colonne = 1 + l.byte() % 200, righe = 1 + l.byte() % 40;
-      if (!ridimensioni()) continue;
       passi += "finestra " + std::to_string(colonne) + "x" +
                std::to_string(righe) + "\n";
       banco.ridimensiona(colonne, righe);
