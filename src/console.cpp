@@ -112,6 +112,7 @@ void svuota_uscita() {
 }
 
 Tasto leggi_tasto_intero(std::string* byte, int attesa_ms) {
+  const ModoPerTasto modo;
   for (;;) {
     svuota_uscita();
     if (const TipoTasto tipo = risveglio(); tipo != TipoTasto::niente)

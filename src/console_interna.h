@@ -36,6 +36,21 @@ TipoTasto risveglio();
 // screen drawn again.
 void dopo_risveglio(TipoTasto risveglio);
 
+// The mode a key read needs (keys one by one, unechoed), for as long as
+// it lives: held across all the reads that make one key, whose bytes may
+// come apart, so that the terminal's line mode and its signal keys never
+// come back between them.
+class ModoPerTasto {
+ public:
+  ModoPerTasto();
+  ~ModoPerTasto();
+  ModoPerTasto(const ModoPerTasto&) = delete;
+  ModoPerTasto& operator=(const ModoPerTasto&) = delete;
+
+ private:
+  int precedente_;
+};
+
 // True where one key press may arrive as several bytes that make one key
 // (a terminal's escape sequences, UTF-8 characters): key reads then take
 // them whole. False where each byte or code is a key of its own (piped

@@ -201,6 +201,10 @@ void pulisci_schermo() {
 }
 
 // Never asked to wait a while: keys are not grouped here.
+// The console's mode is set for each read of a key.
+ModoPerTasto::ModoPerTasto() : precedente_(0) {}
+ModoPerTasto::~ModoPerTasto() = default;
+
 // The console's window events are not read: its own line editing and
 // layout see to a resize.
 TipoTasto risveglio() { return TipoTasto::niente; }

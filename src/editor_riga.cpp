@@ -52,11 +52,6 @@ constexpr std::string_view kCercaIndietro = "(reverse-i-search)`";
 constexpr std::string_view kCercaFallita = "(failed reverse-i-search)`";
 constexpr std::string_view kFineDomanda = "': ";
 
-std::string csi(int numero, char finale) {
-  return "\x1b[" + (numero == 1 ? std::string() : std::to_string(numero)) +
-         finale;
-}
-
 // Columns of the character at `i`; a stray byte or an ASCII control shows
 // as one stand-in.
 int larghezza(std::string_view t, std::size_t i) {
@@ -134,9 +129,11 @@ int colonne_tra(std::string_view t, std::size_t da, std::size_t a,
 std::string mostra(std::string_view cella) {
   const std::size_t lunghezza = passo_utf8(cella, 0);
   const auto primo = static_cast<unsigned char>(cella[0]);
-  const bool c1 = lunghezza == 2 && primo == 0xC2 &&
-                  static_cast<unsigned char>(cella[1]) < 0xA0;
-  const bool controllo = lunghezza == 1 ? primo < 0x20 || primo >= 0x7f : c1;
+  const bool controllo =
+      lunghezza == 1
+          ? primo < 0x20 || primo >= 0x7f
+          : controllo_c1(reinterpret_cast<const unsigned char*>(cella.data()),
+                         lunghezza);
   std::string scritto(controllo ? kSostituto : cella.substr(0, lunghezza));
   std::size_t i = lunghezza;
   for (int marchi = 0; i < cella.size() && marchi < kMarchiPerCella; ++marchi)
@@ -170,8 +167,10 @@ struct DopoPrima {
 // character past the last column wraps (a wide one at the last column
 // wraps first), escape sequences take no room.
 template <typename A_capo>
-DopoPrima disponi(std::string_view testo, int colonne, A_capo&& a_capo) {
+DopoPrima disponi(std::string_view testo, int colonne, A_capo&& a_capo,
+                  int inizio = 0) {
   DopoPrima dopo;
+  dopo.colonna = inizio;
   for (std::size_t i = 0; i < testo.size(); i += passo_utf8(testo, i)) {
     const auto c = static_cast<unsigned char>(testo[i]);
     if (c == 0x1b && i + 1 < testo.size() && testo[i + 1] == '[') {
@@ -210,22 +209,21 @@ DopoPrima misura_prima(std::string_view prima, int colonne) {
 
 }  // namespace
 
+std::string sequenza_csi(int numero, char finale) {
+  return "\x1b[" + (numero == 1 ? std::string() : std::to_string(numero)) +
+         finale;
+}
+
 int colonna_dopo(std::string_view testo, int colonne) {
   return misura_prima(testo, std::max(1, colonne)).colonna;
 }
 
-void disegna_di_nuovo(std::string_view testo, int colonne, int righe,
-                      std::string& uscita) {
-  const std::vector<std::string> tutte = righe_disposte(testo, colonne);
-  const std::size_t posto = static_cast<std::size_t>(std::max(1, righe));
-  const std::size_t da = tutte.size() > posto ? tutte.size() - posto : 0;
-  uscita += "\x1b[H";
-  for (std::size_t i = da; i < tutte.size(); ++i) {
-    if (i > da) uscita += "\r\n";
-    uscita += "\x1b[2K";
-    uscita += tutte[i];
-  }
-  uscita += "\x1b[J";
+std::size_t entra_in_riga(std::string_view testo, int inizio, int limite) {
+  std::size_t fine = testo.size();
+  disponi(
+      testo, std::max(1, limite),
+      [&](std::size_t a) { fine = std::min(fine, a); }, inizio);
+  return fine;
 }
 
 std::vector<std::string> righe_disposte(std::string_view testo, int colonne) {
@@ -262,7 +260,7 @@ void EditorRiga::prendi_riga(bool pulisci, std::string& uscita) {
   colonna_ = dopo.colonna;
   a_capo_in_attesa_ = dopo.a_capo_in_attesa;
   const int s = dopo.a_capo_in_attesa ? colonne_ : dopo.colonna;
-  riga_propria_ = 2 * (colonne_ - s) < colonne_;
+  riga_propria_ = riga_propria_dopo(s);
   inizio_ = riga_propria_ ? 0 : s;
   if (riga_propria_) {
     uscita += "\r\n";
@@ -280,7 +278,7 @@ void EditorRiga::ridisegna_riga(std::string& uscita) {
   // Where the row is now is not known until the terminal says.
   if (attende_posizione()) return;
   uscita += '\r';
-  if (riga_propria_) uscita += csi(1, 'A');
+  if (riga_propria_) uscita += sequenza_csi(1, 'A');
   uscita += "\x1b[J";
   uscita += prompt();
   prendi_riga(false, uscita);
@@ -411,11 +409,14 @@ EditorRiga::Esito EditorRiga::modifica(TipoTasto tipo, const Tasto& tasto,
   return Esito::continua;
 }
 
-void EditorRiga::conosci_schermo(std::string_view sopra, int righe) {
-  sopra_ = sopra;
-  sopra_noto_ = true;
-  righe_ = righe;
+// Whether the line goes on a row of its own when the prompt leaves the
+// cursor at column `s`: with less than half the row left, unless the
+// window has one row only, where the prompt's row would scroll away.
+bool EditorRiga::riga_propria_dopo(int s) const {
+  return 2 * (colonne_ - s) < colonne_ && righe_ != 1;
 }
+
+void EditorRiga::imposta_righe(int righe) { righe_ = righe; }
 
 void EditorRiga::supponi(Ridisposizione ridisposizione) {
   if (ridisposizione != Ridisposizione::sconosciuta) supposta_ = ridisposizione;
@@ -556,6 +557,7 @@ EditorRiga::Ridisposta EditorRiga::ridisposta() const {
 void EditorRiga::senza_posizione(std::string& uscita) {
   if (ridimensionamento_.domande == 0) return;
   ridimensionamento_.domande = 0;
+  riga_prompt_ = 0;
   const Ridimensionamento& r = ridimensionamento_;
   const Ridisposizione tipo = ridisposizione_ != Ridisposizione::sconosciuta
                                   ? ridisposizione_
@@ -566,7 +568,7 @@ void EditorRiga::senza_posizione(std::string& uscita) {
   int su = tipo == Ridisposizione::ridispone ? ridisposta().giu : 0;
   if (r.riga_propria) ++su;
   uscita += '\r';
-  if (su > 0) uscita += csi(su, 'A');
+  if (su > 0) uscita += sequenza_csi(su, 'A');
   uscita += "\x1b[J";
   uscita += prompt();
   prendi_riga(false, uscita);
@@ -610,11 +612,6 @@ void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
   // What the terminal moved above its top, into its history, is out of
   // reach: the line starts again at the top.
   su = std::min(su, std::max(0, riga - 1));
-  if (tipo == Ridisposizione::taglia && n > r.colonne && sopra_noto_ &&
-      righe_ > 0) {
-    ridisegna_schermo(uscita);
-    return;
-  }
   ridisegna_da(su, riga, uscita);
 }
 
@@ -624,8 +621,9 @@ void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
 // screen in its history: there the row is erased alone, and then the
 // rest.
 void EditorRiga::ridisegna_da(int su, int riga, std::string& uscita) {
+  riga_prompt_ = riga - su;
   uscita += '\r';
-  if (su > 0) uscita += csi(su, 'A');
+  if (su > 0) uscita += sequenza_csi(su, 'A');
   if (riga - su > 1)
     uscita += "\x1b[J";
   else
@@ -637,21 +635,10 @@ void EditorRiga::ridisegna_da(int su, int riga, std::string& uscita) {
   prendi_riga(false, uscita);
 }
 
-// The whole screen drawn again at the new width, the prompt's row last,
-// then the line.
-void EditorRiga::ridisegna_schermo(std::string& uscita) {
-  const DopoPrima dopo = misura_prima(prompt(), colonne_);
-  const int s = dopo.a_capo_in_attesa ? colonne_ : dopo.colonna;
-  const int sotto = 2 * (colonne_ - s) < colonne_ ? 1 : 0;
-  disegna_di_nuovo(sopra_ + prompt(), colonne_, std::max(1, righe_ - sotto),
-                   uscita);
-  prendi_riga(false, uscita);
-}
-
 void EditorRiga::riprendi(std::string& uscita) {
   // A shell wrote on the screen meanwhile: it is no longer the program's,
   // and an answer to a question asked before is about the screen then.
-  sopra_noto_ = false;
+  riga_prompt_ = 0;
   ridimensionamento_.domande = 0;
   uscita += "\r\x1b[K";
   uscita += prompt();
@@ -909,11 +896,12 @@ void EditorRiga::vai_alla_colonna(int colonna, std::string& uscita) {
   if (colonna == colonna_ && !a_capo_in_attesa_) return;
   if (a_capo_in_attesa_ || colonna == 0) {
     uscita += '\r';
-    if (colonna > 0) uscita += csi(colonna, 'C');
+    if (colonna > 0) uscita += sequenza_csi(colonna, 'C');
   } else if (colonna < colonna_) {
-    uscita += colonna_ - colonna == 1 ? "\b" : csi(colonna_ - colonna, 'D');
+    uscita +=
+        colonna_ - colonna == 1 ? "\b" : sequenza_csi(colonna_ - colonna, 'D');
   } else {
-    uscita += csi(colonna - colonna_, 'C');
+    uscita += sequenza_csi(colonna - colonna_, 'C');
   }
   colonna_ = colonna;
   a_capo_in_attesa_ = false;

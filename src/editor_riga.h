@@ -64,17 +64,17 @@ class EditorRiga {
   void inizia(std::string& uscita);
   // One key; appends to `uscita` what shows its effect.
   Esito tasto(const Tasto& tasto, std::string& uscita);
-  // What the program wrote on the screen since it last cleared it, up to
-  // the prompt's row (not included), and the window's rows: with them the
-  // whole screen can be drawn again where a terminal that cuts its rows
-  // shows what it hid when the window narrowed (xterm keeps those cells,
-  // and an erase at the narrow width does not reach them).
-  void conosci_schermo(std::string_view sopra, int righe);
+  // The window's rows: where it has one only, the line never goes on a row
+  // of its own below the prompt's, which would scroll it away.
+  void imposta_righe(int righe);
   // What the terminal is known or supposed to do on a resize, until a
   // resize shows it.
   void supponi(Ridisposizione ridisposizione);
   // What the last resize showed, if it did.
   Ridisposizione ridisposizione() const { return ridisposizione_; }
+  // The screen row (from 1) the prompt's row was drawn again on after the
+  // last resize; 0 when none told it.
+  int riga_del_prompt() const { return riga_prompt_; }
 
   // The window is now `colonne` x `righe`. Where the terminal put the
   // row is not guessed: the editor asks it where its cursor is (ESC [ 6 n)
@@ -148,7 +148,7 @@ class EditorRiga {
   void ridisegna_dopo_ridimensionamento(int riga, int colonna,
                                         std::string& uscita);
   void ridisegna_da(int su, int riga, std::string& uscita);
-  void ridisegna_schermo(std::string& uscita);
+  bool riga_propria_dopo(int s) const;
 
   std::string prima_;
   int colonne_;
@@ -200,22 +200,22 @@ class EditorRiga {
   Ridisposta ridisposta() const;
   Ridisposizione ridisposizione_ = Ridisposizione::sconosciuta;
   Ridisposizione supposta_ = Ridisposizione::ridispone;
-  std::string sopra_;
-  bool sopra_noto_ = false;
   int righe_ = 0;
+  int riga_prompt_ = 0;
 };
+
+// How much of `testo`, written from column `inizio`, ends by column
+// `limite` on the same row: its bytes (the rule of colonna_dopo).
+std::size_t entra_in_riga(std::string_view testo, int inizio, int limite);
 
 // The rows a terminal `colonne` wide shows for `testo` written from the
 // top-left corner: wrapped as terminals wrap (the tab rule of
 // colonna_dopo), each row's text as written, line ends dropped.
 std::vector<std::string> righe_disposte(std::string_view testo, int colonne);
 
-// The last `righe` rows of `testo` drawn again from the top-left corner,
-// each erased whole first (which reaches the cells a terminal that cuts
-// its rows hid when the window narrowed), the rest of the screen erased
-// after them; the cursor is left after the text.
-void disegna_di_nuovo(std::string_view testo, int colonne, int righe,
-                      std::string& uscita);
+// ESC [ `numero` `finale`, the number left out when it is 1 (a move by
+// one, as terminals take it).
+std::string sequenza_csi(int numero, char finale);
 
 // The columns a terminal gives one UTF-8 character: 2 for East Asian wide
 // characters and most emoji, 0 for combining marks, 1 otherwise.

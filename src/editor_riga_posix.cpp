@@ -51,6 +51,20 @@ Tasto prossimo_tasto(EditorRiga& editor, std::deque<Tasto>& rimandati) {
   return leggi_tasto_intero();
 }
 
+// The line drawn again after the terminal said where its cursor is: its
+// rows are written at the new width; where the terminal cuts its rows and
+// the window widened, the cells it hid on the rows above when it narrowed
+// are erased too.
+void dopo_ridimensionamento(const EditorRiga& editor, int colonne_prima,
+                            std::string& uscita) {
+  if (editor.ridisposizione() != Ridisposizione::sconosciuta)
+    tty.ridisposizione = editor.ridisposizione();
+  if (tty.ridisposizione == Ridisposizione::taglia &&
+      tty.colonne > colonne_prima && editor.riga_del_prompt() > 0)
+    cancella_nascoste(editor.riga_del_prompt(), uscita);
+  righe_scritte_ora();
+}
+
 }  // namespace
 
 std::optional<std::string> leggi_riga_modificabile() {
@@ -63,9 +77,10 @@ std::optional<std::string> leggi_riga_modificabile() {
   EditorRiga editor(tty.riga_corrente, colonne_terminale(), tty.storia,
                     tty.tagliati);
   editor.supponi(tty.ridisposizione);
-  if (tty.schermo_noto)
-    editor.conosci_schermo(sopra_la_riga(), righe_terminale());
+  editor.imposta_righe(righe_terminale());
   std::deque<Tasto> rimandati;
+  // The window's width before the resizes not yet answered.
+  int colonne_prima = colonne_terminale();
   std::string uscita;
   editor.inizia(uscita);
   scrivi_uscita(uscita);
@@ -77,9 +92,19 @@ std::optional<std::string> leggi_riga_modificabile() {
     EditorRiga::Esito esito = EditorRiga::Esito::continua;
     switch (tasto.tipo) {
       case TipoTasto::ridimensionamento:
+        if (!editor.attende_posizione()) colonne_prima = tty.colonne;
         tty.colonne = colonne_terminale();
         editor.ridimensiona(tty.colonne, righe_terminale(), uscita);
-        if (tty.posizione_senza_risposta) editor.senza_posizione(uscita);
+        if (tty.posizione_senza_risposta) {
+          editor.senza_posizione(uscita);
+          righe_scritte_ora();
+        }
+        break;
+      case TipoTasto::posizione:
+        if (!editor.attende_posizione()) break;  // asked by nobody
+        esito = editor.tasto(tasto, uscita);
+        if (!editor.attende_posizione())
+          dopo_ridimensionamento(editor, colonne_prima, uscita);
         break;
       case TipoTasto::ripresa:
         schermo_ignoto();
@@ -88,6 +113,7 @@ std::optional<std::string> leggi_riga_modificabile() {
       case TipoTasto::scadenza:
         tty.posizione_senza_risposta = true;
         editor.senza_posizione(uscita);
+        righe_scritte_ora();
         break;
       default: esito = editor.tasto(tasto, uscita);
     }
@@ -99,12 +125,9 @@ std::optional<std::string> leggi_riga_modificabile() {
       case EditorRiga::Esito::pulisci_schermo:
         // The screen cleared and drawn again, up to the prompt's row text
         // (the last written), then the line.
-        uscita = "\x1b[H\x1b[2J" + tty.schermo;
+        uscita = schermo_di_nuovo();
         editor.ridisegna(uscita);
         scrivi_uscita(uscita);
-        // The screen shows again what the program wrote, after a stop too.
-        tty.schermo_noto = true;
-        editor.conosci_schermo(sopra_la_riga(), righe_terminale());
         continue;
       case EditorRiga::Esito::fine_input: segna_fine_input(); throw FineInput{};
       case EditorRiga::Esito::ultima_riga: segna_fine_input(); [[fallthrough]];

@@ -20,23 +20,6 @@
 
 namespace {
 
-// The longest start of `testo` that, written from column `inizio`, ends
-// before column `limite`.
-std::string_view fino_a_colonna(std::string_view testo, int inizio,
-                                int limite) {
-  std::size_t fine = 0;
-  int colonna = inizio;
-  while (fine < testo.size()) {
-    const std::size_t lunghezza = passo_utf8(testo, fine);
-    const std::string_view carattere = testo.substr(fine, lunghezza);
-    colonna = carattere == "\t" ? (colonna / 8 + 1) * 8
-                                : colonna + larghezza_carattere(carattere);
-    if (colonna > limite) break;
-    fine += lunghezza;
-  }
-  return testo.substr(0, fine);
-}
-
 // Back to the line's start: the start of the row, then right.
 // The line's bytes, written out at once and checked as all output is; they
 // leave the output's row (tty.riga_corrente) as it was.
@@ -79,10 +62,12 @@ void mostra_riga_di_stato(std::string_view testo) {
   }
   const int colonne = colonne_terminale();
   uscita += "\x1b[?7l";
-  uscita += fino_a_colonna(testo, tty.inizio_stato, colonne - 1);
+  uscita +=
+      testo.substr(0, entra_in_riga(testo, tty.inizio_stato, colonne - 1));
   uscita += "\x1b[?7h";
   uscita += al_inizio();
   scrivi_senza_riga(uscita);
+  righe_scritte_ora();
   tty.stato_mostrato = 1;
   tty.stato_da_ridisegnare = 0;
 }

@@ -11,6 +11,7 @@
 #include "console.h"
 #include "console_interna.h"
 #include "terminale_posix.h"
+#include "testo.h"
 
 namespace {
 
@@ -21,8 +22,58 @@ constexpr std::size_t kMassimoRiga = 4096;
 // which is all a redraw shows.
 constexpr std::size_t kMassimoSchermo = 64 * 1024;
 
+// A new row for the output, clean at the width it came at.
+void a_capo(int colonne) {
+  ++tty.riga;
+  tty.colonna = 0;
+  tty.a_capo_in_attesa = false;
+  if (tty.larghezze.size() <= static_cast<std::size_t>(tty.riga))
+    tty.larghezze.resize(static_cast<std::size_t>(tty.riga) + 1, colonne);
+}
+
+// The rows `testo` writes on, followed as a terminal that cuts its rows
+// lays them out at the window's width now (the tab rule of colonna_dopo),
+// each marked as written at that width.
+void segui_righe(std::string_view testo) {
+  const int colonne = colonne_terminale();
+  for (std::size_t i = 0; i < testo.size(); i += passo_utf8(testo, i)) {
+    const auto c = static_cast<unsigned char>(testo[i]);
+    if (c == 0x1b) {
+      const std::size_t fine = testo.find_first_of(
+          "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
+          i + 2);
+      i = fine == std::string_view::npos ? testo.size() : fine;
+      continue;
+    }
+    if (c == '\n') {
+      a_capo(colonne);
+      continue;
+    }
+    if (c == '\r') {
+      tty.colonna = 0;
+      tty.a_capo_in_attesa = false;
+      continue;
+    }
+    if (c == '\t') {
+      tty.colonna = std::min(colonne - 1, (tty.colonna / 8 + 1) * 8);
+      tty.a_capo_in_attesa = false;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7f) continue;
+    const int w = std::min(
+        larghezza_carattere(testo.substr(i, passo_utf8(testo, i))), colonne);
+    if (w == 0) continue;
+    if (tty.a_capo_in_attesa || tty.colonna + w > colonne) a_capo(colonne);
+    tty.larghezze[static_cast<std::size_t>(tty.riga)] = colonne;
+    tty.colonna += w;
+    tty.a_capo_in_attesa = tty.colonna >= colonne;
+    tty.colonna = std::min(tty.colonna, colonne - 1);
+  }
+}
+
 // What is kept of the screen: its text since the clear, its row now.
 void tieni(std::string_view testo) {
+  if (tty.capace) segui_righe(testo);
   tty.schermo.append(testo);
   if (tty.schermo.size() > kMassimoSchermo) {
     const std::size_t a_capo =
@@ -50,21 +101,66 @@ void scrivi(std::string_view testo) {
   tieni(testo);
 }
 
+namespace {
+
+// The screen cleared: every row erased at this width (the cells a
+// terminal that cuts its rows hid past it are still there).
+void schermo_pulito() {
+  tty.schermo_noto = true;
+  tty.larghezze.assign(static_cast<std::size_t>(righe_terminale()),
+                       colonne_terminale());
+  tty.riga = 0;
+  tty.colonna = 0;
+  tty.a_capo_in_attesa = false;
+}
+
+}  // namespace
+
 void pulisci_schermo() {
   if (!tty.capace) return;
   scrivi("\x1b[H\x1b[2J");
   tty.schermo.clear();
   tty.riga_corrente.clear();
-  tty.schermo_noto = true;
+  schermo_pulito();
+}
+
+std::string schermo_di_nuovo() {
+  schermo_pulito();
+  segui_righe(tty.schermo);
+  return "\x1b[H\x1b[2J" + tty.schermo;
+}
+
+void righe_scritte_ora() {
+  const int colonne = colonne_terminale();
+  for (std::size_t r = static_cast<std::size_t>(tty.riga);
+       r < tty.larghezze.size(); ++r)
+    tty.larghezze[r] = colonne;
+}
+
+void cancella_nascoste(int riga_schermo, std::string& uscita) {
+  if (!tty.schermo_noto || tty.larghezze.empty()) return;
+  const int colonne = colonne_terminale();
+  uscita +=
+      "\x1b"
+      "7";
+  for (int su = 1; su < riga_schermo && su <= tty.riga; ++su) {
+    int& scritta = tty.larghezze[static_cast<std::size_t>(tty.riga - su)];
+    if (scritta >= colonne) continue;
+    uscita += "\x1b[" + std::to_string(riga_schermo - su) + ";" +
+              std::to_string(scritta + 1) + "H\x1b[K";
+    scritta = colonne;
+  }
+  uscita +=
+      "\x1b"
+      "8";
+  // The row the output stands on and those below: erased whole by the
+  // caller, at this width.
+  for (std::size_t r = static_cast<std::size_t>(tty.riga);
+       r < tty.larghezze.size(); ++r)
+    tty.larghezze[r] = colonne;
 }
 
 void riga_finita(std::string_view riga) { tieni(riga); }
-
-std::string_view sopra_la_riga() {
-  std::string_view schermo = tty.schermo;
-  return schermo.substr(
-      0, schermo.size() - std::min(schermo.size(), tty.riga_corrente.size()));
-}
 
 void schermo_ignoto() { tty.schermo_noto = false; }
 
@@ -88,10 +184,11 @@ void dopo_risveglio(TipoTasto risveglio) {
     const int colonne = colonne_terminale();
     const bool allargata = colonne > tty.colonne;
     tty.colonne = colonne;
-    if (!allargata || !tty.schermo_noto ||
-        tty.ridisposizione != Ridisposizione::taglia)
-      return;
-    disegna_di_nuovo(tty.schermo, colonne, righe_terminale(), uscita);
+    if (!allargata || tty.ridisposizione != Ridisposizione::taglia) return;
+    // The row the output stands on: the last of the screen's, or lower
+    // down when the screen's rows since the clear do not fill it.
+    cancella_nascoste(std::min(tty.riga + 1, righe_terminale()), uscita);
+    uscita += "\x1b[J";
   }
   scrivi_al_terminale(uscita.data(), uscita.size());
 }
@@ -102,8 +199,4 @@ int colonne_terminale() {
       dimensioni.ws_col == 0)
     return 80;
   return dimensioni.ws_col;
-}
-
-std::string sequenza_csi(int numero, char finale) {
-  return "\x1b[" + std::to_string(numero) + finale;
 }

@@ -11,10 +11,6 @@ constexpr unsigned char kEsc = 0x1b;
 constexpr std::string_view kInizioIncolla = "\x1b[200~";
 constexpr std::string_view kFineIncolla = "\x1b[201~";
 
-bool c1(const unsigned char* p, std::size_t lunghezza) {
-  return lunghezza == 2 && p[0] == 0xC2 && p[1] < 0xA0;
-}
-
 // A UTF-8 character: 0 when it may still go on, else its length (1 for a
 // byte that starts none).
 std::size_t misura_utf8(const unsigned char* p, std::size_t n, bool completo) {
@@ -275,7 +271,7 @@ std::size_t decodifica(std::string_view byte, bool completo, bool testo,
       p[0] < 0x80 ? 1 : misura_utf8(p, byte.size(), completo);
   if (lunghezza == 0) return 0;
   const bool valido = p[0] < 0x80 || sequenza_utf8(p, lunghezza) == lunghezza;
-  if (valido && !c1(p, lunghezza)) {
+  if (valido && !controllo_c1(p, lunghezza)) {
     tasto.tipo = TipoTasto::carattere;
     tasto.testo.assign(byte.substr(0, lunghezza));
   } else {

@@ -247,6 +247,10 @@ ModoPerLettura::ModoPerLettura(ModoTerminale modo)
 
 ModoPerLettura::~ModoPerLettura() { passa_a(static_cast<int>(precedente_)); }
 
+ModoPerTasto::ModoPerTasto() : precedente_(tty.modo) { passa_a(kGrezzo); }
+
+ModoPerTasto::~ModoPerTasto() { passa_a(precedente_); }
+
 const sigset_t& segnali_del_terminale() {
   static const sigset_t segnali = [] {
     sigset_t tutti;

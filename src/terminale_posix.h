@@ -61,6 +61,12 @@ struct Terminale {
   std::string riga_corrente;
   // The window's width when a resize was last seen to.
   int colonne = 0;
+  // The rows since the clear, as a terminal that cuts its rows has them:
+  // the width each was last written at, and where the output stands.
+  std::vector<int> larghezze;
+  int riga = 0;
+  int colonna = 0;
+  bool a_capo_in_attesa = false;
 
   // --- The status line (Ctrl-Z's and the fatal signals' handlers take it
   // away with the bytes made ready here) ---
@@ -118,10 +124,17 @@ int righe_terminale();
 // The line editor's row, as it left it when the line ended (its line end
 // included), kept with what the screen shows.
 void riga_finita(std::string_view riga);
-// What the screen shows above the row the output stands on.
-std::string_view sopra_la_riga();
+// What clears the screen and draws again what the program wrote on it
+// since it last cleared it (Ctrl-L), the screen known again from it.
+std::string schermo_di_nuovo();
+// The row the output stands on and those below written at the window's
+// width now (the status line, the line editor's rows).
+void righe_scritte_ora();
+// Where the terminal cuts its rows and the window widened: the cells it
+// hid past the edge when it narrowed, on the rows above the one the output
+// stands on (at screen row `riga_schermo`, from 1) that the program wrote
+// at a narrower width, erased, the cursor left where it was. The row the
+// output stands on and those below are the caller's to erase.
+void cancella_nascoste(int riga_schermo, std::string& uscita);
 // The screen no longer shows what the program wrote (a shell wrote on it).
 void schermo_ignoto();
-
-// ESC [ `numero` `finale`.
-std::string sequenza_csi(int numero, char finale);

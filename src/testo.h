@@ -27,6 +27,12 @@ std::size_t passo_utf8(std::string_view s, std::size_t i);
 // (0 < i <= s.size()).
 std::size_t passo_indietro_utf8(std::string_view s, std::size_t i);
 
+// Whether the `lunghezza` bytes at p are a C1 control character written as
+// UTF-8 (U+0080 to U+009F): never text, whatever the terminal makes of it.
+inline bool controllo_c1(const unsigned char* p, std::size_t lunghezza) {
+  return lunghezza == 2 && p[0] == 0xC2 && p[1] < 0xA0;
+}
+
 // Characters of a UTF-8 text; a byte that is not part of valid UTF-8
 // counts as one character.
 std::size_t conta_caratteri(std::string_view s);

@@ -268,7 +268,7 @@ void Banco::avvia() {
   piu_stretta_ = piu_larga_ = colonne_;
   modello_ = std::make_unique<ModelloRiga>(storia_);
   editor_ = std::make_unique<EditorRiga>(kPrima, colonne_, storia_, tagliati_);
-  editor_->conosci_schermo(kSopra, righe_);
+  editor_->imposta_righe(righe_);
   // What the program supposes from what the terminal says of itself
   // (TERM, XTERM_VERSION, TMUX): here, the truth.
   editor_->supponi(schermo_->riflette() ? Ridisposizione::ridispone
@@ -586,7 +586,8 @@ std::string Banco::verifica(std::size_t& byte_mostrati) const {
   // there, and the editor starts again at the screen's top. From then on
   // the rows above are the terminal's: the line is checked on its row.
   if (fuori_portata_) {
-    const bool propria = 2 * (colonne_ - std::min(colonne_ - 1, 8)) < colonne_;
+    const bool propria =
+        2 * (colonne_ - std::min(colonne_ - 1, 8)) < colonne_ && righe_ != 1;
     riga_prompt = schermo_->cursore().riga - (propria ? 1 : 0);
   } else if (std::string errore = controlla_sopra(righe, riga_prompt);
              !errore.empty()) {

@@ -199,16 +199,28 @@ void SchermoTerminale::ricevi(std::string_view byte) {
     if (c == 0x1b && i + 1 < byte.size() && byte[i + 1] == '[') {
       const bool privato = i + 2 < byte.size() && byte[i + 2] == '?';
       const std::size_t inizio = i + (privato ? 3 : 2);
-      int numero = 0;
+      // The first number, and the second (after a ';') for a move to a
+      // cell.
+      int numero = 0, secondo = 0;
+      bool dopo_separatore = false;
       for (i = inizio; i < byte.size() && (byte[i] < 0x40 || byte[i] > 0x7e);
-           ++i)
+           ++i) {
+        int& cifre = dopo_separatore ? secondo : numero;
         if (byte[i] >= '0' && byte[i] <= '9')
-          numero = numero * 10 + (byte[i] - '0');
+          cifre = cifre * 10 + (byte[i] - '0');
+        else if (byte[i] == ';')
+          dopo_separatore = true;
+      }
       if (i >= byte.size()) break;
-      if (privato)
+      if (privato) {
         modo_privato(byte[i], byte.substr(inizio, i - inizio));
-      else
+      } else if (byte[i] == 'H') {
+        a_capo_in_attesa_ = false;
+        riga_ = std::max(numero, 1) - 1;
+        colonna_ = std::min(std::max(secondo, 1), colonne_) - 1;
+      } else {
         sequenza(byte[i], numero);
+      }
     } else if (c == 0x1b && i + 1 < byte.size()) {
       ++i;
       if (byte[i] == '7') {

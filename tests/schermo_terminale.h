@@ -3,11 +3,11 @@
 // erasures applied, lines wrapped at the right margin as a terminal wraps
 // them (a line that fills the last column waits there for the next
 // character). Only what the program uses: CR, LF, BS, TAB, ESC 7, ESC 8,
-// CSI A B C D H J K and 2J, CSI ? 7 l and h (automatic margins off and on;
-// other private modes, such as 2004, are ignored); the rows are unbounded,
-// so that nothing scrolls away. Characters take the columns of a rule of
-// its own (larghezza_nel_modello), not the C library's: two for East Asian
-// wide characters and emoji, none for combining marks, which join the
+// CSI A B C D H (to a cell) J K and 2J, CSI ? 7 l and h (automatic margins off
+// and on; other private modes, such as 2004, are ignored); the rows are
+// unbounded, so that nothing scrolls away. Characters take the columns of a
+// rule of its own (larghezza_nel_modello), not the C library's: two for East
+// Asian wide characters and emoji, none for combining marks, which join the
 // character before them.
 #pragma once
 

@@ -137,8 +137,8 @@ class Terminale {
     schermo_.ricevi(uscita);
     if (risponde) rispondi();
   }
-  void conosci_schermo(Ridisposizione supposta) {
-    editor_.conosci_schermo("prompt\n", 24);
+  void supponi(Ridisposizione supposta) {
+    editor_.imposta_righe(24);
     editor_.supponi(supposta);
   }
   Ridisposizione ridisposizione() const { return editor_.ridisposizione(); }
@@ -709,7 +709,7 @@ TEST(EditorRigaFinestra, ATerminalThatCutsItsRowsKeepsThemWhereTheyAre) {
     for (int l : caso.larghezze) nome += std::to_string(l) + " ";
     SCOPED_TRACE(nome + caso.testo.substr(0, 20));
     Terminale terminale(caso.larghezze[0]);
-    terminale.conosci_schermo(caso.supposta);
+    terminale.supponi(caso.supposta);
     terminale.premi(caso.testo + ripeti("{sx}", caso.a_sinistra));
     const std::size_t cursore =
         celle_nel_modello(caso.testo).size() - caso.a_sinistra;
@@ -726,46 +726,13 @@ TEST(EditorRigaFinestra, ATerminalThatCutsItsRowsKeepsThemWhereTheyAre) {
 // the last question counts, and what it shows is still told right.
 TEST(EditorRigaFinestra, OnlyTheLastAnswerCounts) {
   Terminale terminale(80);
-  terminale.conosci_schermo(Ridisposizione::ridispone);
+  terminale.supponi(Ridisposizione::ridispone);
   terminale.premi(ripeti("c", 70));
   terminale.taglia(50, false);
   terminale.taglia(31, false);
   terminale.taglia(33);
   terminale.controlla(ripeti("c", 70), 70);
   EXPECT_EQ(terminale.ridisposizione(), Ridisposizione::taglia);
-}
-
-// Widened again, a cut terminal shows what it hid; the editor draws the
-// whole screen again from what the program wrote, each row erased at the
-// new width.
-TEST(EditorRigaFinestra, WidenedAfterACutNothingHiddenShowsAgain) {
-  SchermoTerminale schermo(80);
-  schermo.ricevi(ripeti("d", 70) + "\r\n" + ripeti("e", 70));
-  schermo.taglia(20);
-  // The next screen, cleared and drawn at the narrow width: the cells
-  // past it keep what stood there.
-  schermo.ricevi("\x1b[H\x1b[2Jprompt\r\n\t");
-  std::vector<std::string> storia;
-  Tagliati tagliati;
-  EditorRiga editor("\t", 20, storia, tagliati);
-  editor.conosci_schermo("prompt\n", 24);
-  editor.supponi(Ridisposizione::taglia);
-  std::string uscita;
-  editor.inizia(uscita);
-  editor.tasto(Tasto{T::carattere, "o"}, uscita);
-  editor.tasto(Tasto{T::carattere, "k"}, uscita);
-  schermo.ricevi(uscita);
-  schermo.taglia(80);
-  editor.ridimensiona(80, 24, uscita = "");
-  schermo.ricevi(uscita);
-  Tasto risposta;
-  const std::string risposte = schermo.risposte();
-  ASSERT_GT(decodifica_tasto(risposte, true, risposta), 0u);
-  editor.tasto(risposta, uscita = "");
-  schermo.ricevi(uscita);
-  EXPECT_EQ(schermo.righe(), (std::vector<std::string>{"prompt", "        ok"}))
-      << schermo.testo();
-  EXPECT_EQ(schermo.colonna(), 10);
 }
 
 TEST(EditorRigaFinestra, AfterAStopTheLineIsDrawnBelowTheShell) {

@@ -282,6 +282,53 @@ std::vector<std::string> a_capo(const std::string& riga, std::size_t colonne) {
 
 class Ridimensionamento : public ProvaInCartella {};
 
+// xterm keeps the cells past the edge when its window narrows and shows
+// them again when it widens, and an erase at the narrow width does not
+// reach them: a line typed wide, drawn again narrow and ended there, then
+// the window widened at the question, leaves nothing of its wide drawing
+// past the narrow width. (The program takes the terminal for xterm from
+// XTERM_VERSION; this harness does not say where its cursor is, so the
+// line is drawn again after the wait.)
+TEST_F(Ridimensionamento, WidenedXtermShowsNothingHiddenWhenNarrow) {
+  cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
+  avvio.colonne = 80;
+  avvio.ambiente.emplace_back("XTERM_VERSION", "XTerm(379)");
+  const std::string digitato = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
+  ASSERT_TRUE(sessione.attendi_lettura(true));
+  sessione.invia(digitato);
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const std::size_t stretta = sessione.ricevuto().size();
+  sessione.ridimensiona(30);
+  ASSERT_TRUE(sessione.attendi_che("the line drawn again", [&] {
+    return sessione.ricevuto().find('\t', stretta) != std::string::npos;
+  }));
+  sessione.invia("\r");
+  ASSERT_TRUE(sessione.attendi_che("the question", [&] {
+    return sessione.ricevuto().ends_with("(s/n) : ");
+  }));
+  ASSERT_TRUE(sessione.attendi_lettura(true));
+  const std::size_t larga = sessione.ricevuto().size();
+  sessione.ridimensiona(80);
+  ASSERT_TRUE(sessione.attendi_quiete());
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto().substr(0, stretta));
+  schermo.taglia(30);
+  schermo.ricevi(sessione.ricevuto().substr(stretta, larga - stretta));
+  schermo.taglia(80);
+  schermo.ricevi(sessione.ricevuto().substr(larga));
+  const std::vector<std::string> righe = schermo.righe();
+  const auto riga = std::find_if(righe.begin(), righe.end(), [](const auto& r) {
+    return r.find("GHIJ") != std::string::npos;
+  });
+  ASSERT_NE(riga, righe.end()) << schermo.testo();
+  EXPECT_LE(colonne_nel_modello(*riga), 30) << schermo.testo();
+  // The counts and the question, written narrow, are whole.
+  EXPECT_NE(schermo.testo().find("(s/n)"), std::string::npos)
+      << schermo.testo();
+}
+
 // The line stays on its one row, scrolled within it, whatever the width:
 // after a terminal rewrapped its rows at the new width, the program draws
 // the prompt's row and the line again, once, the cursor in its place.
