@@ -17,6 +17,11 @@ void avvia_console();
 // Writes program text (UTF-8) to standard output as it is.
 void scrivi(std::string_view testo);
 
+// At a terminal, the cursor left at the start of a row of its own, where
+// the program's last row has text: the shell's prompt then stands alone.
+// Piped output ends as the program wrote it.
+void chiudi_console();
+
 // Hands what standard output holds to the system. Standard output that
 // cannot be written (a full disk, an I/O error) ends the program there, as
 // scrivi() does: the cause on standard error, a report being written not

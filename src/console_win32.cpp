@@ -201,6 +201,10 @@ void pulisci_schermo() {
 }
 
 // Never asked to wait a while: keys are not grouped here.
+// The console keeps its own rows; cmd starts its prompt on a row of its
+// own.
+void chiudi_console() {}
+
 // The console's mode is set for each read of a key.
 ModoPerTasto::ModoPerTasto() : precedente_(0) {}
 ModoPerTasto::~ModoPerTasto() = default;

@@ -31,5 +31,6 @@ int main() {
   // Flushed, not closed: the terminal's modes are put back after main
   // through the same descriptor.
   svuota_uscita();
+  chiudi_console();
   return 0;
 }

@@ -88,6 +88,7 @@ void tieni(std::string_view testo) {
   }
   const std::size_t spazio = kMassimoRiga - tty.riga_corrente.size();
   tty.riga_corrente.append(testo.substr(0, spazio));
+  tty.riga_aperta = tty.riga_corrente.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -84,6 +84,21 @@ void togli_stato_dal_gestore() {
   scrivi_al_terminale(tty.cancella_stato, tty.cancella_stato_lunghezza);
 }
 
+// The row the cursor stands on ended, where it has text: what the shell
+// writes next (its prompt, "Quit") stands on a row of its own. Safe in a
+// signal handler.
+void chiudi_riga() {
+  if (!tty.uscita_terminale || !tty.riga_aperta) return;
+  tty.riga_aperta = 0;
+  // The program never changes how the terminal takes its output: where it
+  // makes a line feed a new row's start, a line feed; else CR LF.
+  const tcflag_t a_capo = OPOST | ONLCR;
+  if (tty.in && (tty.modi_originali.c_oflag & a_capo) == a_capo)
+    scrivi_al_terminale("\n", 1);
+  else
+    scrivi_al_terminale("\r\n", 2);
+}
+
 void sveglia_lettura() {
   const char byte = 0;
   // The pipe full means a wake-up is already waiting: nothing is lost.
@@ -97,6 +112,7 @@ void al_segnale_fatale(int segnale) {
   int errno_salvato = errno;
   rimuovi_temporaneo_dopo_segnale();
   togli_stato_dal_gestore();
+  chiudi_riga();
   ripristina_terminale();
   // Neither call fails for a signal the handler was installed for.
   (void)signal(segnale, SIG_DFL);
@@ -263,7 +279,8 @@ const sigset_t& segnali_del_terminale() {
 void avvia_console() {
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &tty.modi_originali) == 0)
     tty.in = 1;
-  tty.capace = isatty(STDOUT_FILENO) == 1 && term_con_sequenze();
+  tty.uscita_terminale = isatty(STDOUT_FILENO) == 1;
+  tty.capace = tty.uscita_terminale && term_con_sequenze();
   tty.ridisposizione = ridisposizione_supposta();
   tty.colonne = colonne_terminale();
   for (int segnale : kSegnaliFatali) {
@@ -284,6 +301,8 @@ void avvia_console() {
     tty.in = 0;
   passa_a(kQuieto);
 }
+
+void chiudi_console() { chiudi_riga(); }
 
 // At the end the user's modes come back for good: a SIGCONT then must not
 // take the program's own up again.

@@ -71,6 +71,10 @@ struct Terminale {
   // --- The status line (Ctrl-Z's and the fatal signals' handlers take it
   // away with the bytes made ready here) ---
   volatile sig_atomic_t stato_mostrato = 0;
+  // Standard output is a terminal, and the cursor stands after text on
+  // its row (the handlers of the fatal signals end that row).
+  bool uscita_terminale = false;
+  volatile sig_atomic_t riga_aperta = 0;
   // Taken away by a handler, or the window resized, since it was drawn.
   volatile sig_atomic_t stato_da_ridisegnare = 0;
   int inizio_stato = 0;  // the column it starts at

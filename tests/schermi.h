@@ -9,6 +9,10 @@ namespace schermi {
 
 // The sequence that blanks a terminal; never on piped output.
 inline const std::string kPulisci = "\x1b[H\x1b[2J";
+// What ends the program's last row at a terminal, when it has text: the
+// shell's prompt on a row of its own (a line feed, which the terminal
+// sends as CR LF). Never on piped output.
+inline const std::string kFineRiga = "\n";
 
 inline const std::string kBanner =
     "\n\tI.T.I.S. Fenzoradi\tQuastelli Brenvaldo 4 INF serale"

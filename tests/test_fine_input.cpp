@@ -209,8 +209,8 @@ void PrintTo(const CasoCtrlD& caso, std::ostream* os) { *os << caso.nome; }
 class CtrlD : public ProvaACasi<CasoCtrlD> {};
 
 // At the menu and at a question Ctrl-D ends the program as the end of
-// input does: status 0, nothing more written but bracketed paste turned
-// off, the terminal's modes as found, no viewer started.
+// input does: status 0, nothing more written but the end of the row and
+// bracketed paste turned off, the terminal's modes as found, no viewer started.
 TEST_P(CtrlD, AtTheMenuOrAQuestionEndsTheProgramAsTheEndOfInput) {
   const CasoCtrlD& caso = GetParam();
   if (caso.stringhe) cartella.scrivi("stringhe.txt", *caso.stringhe);
@@ -222,7 +222,7 @@ TEST_P(CtrlD, AtTheMenuOrAQuestionEndsTheProgramAsTheEndOfInput) {
   sessione.invia("\x04");
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(visibile(sessione.ricevuto().substr(punto)),
-            visibile(kIncollaSpento));
+            visibile("\r\n" + std::string(kIncollaSpento)));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
   EXPECT_EQ(cartella.elenco(), caso.dopo);
   EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);

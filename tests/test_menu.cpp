@@ -82,9 +82,11 @@ TEST_F(Menu, TerminalClearsTheScreenAndOtherKeysRedrawUnechoed) {
   }
   ASSERT_TRUE(sessione.invia_tasto("E"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
-  // Nothing echoed, nothing written after the last menu.
+  // Nothing echoed, nothing written after the last menu but the end of
+  // its row.
   EXPECT_EQ(sessione.schermo(),
-            ripetuto(kPulisci + kMenu, static_cast<int>(tasti.size()) + 1));
+            ripetuto(kPulisci + kMenu, static_cast<int>(tasti.size()) + 1) +
+                kFineRiga);
 }
 
 }  // namespace

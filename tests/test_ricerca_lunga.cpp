@@ -388,7 +388,8 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   ASSERT_TRUE(sessione.invia_tasto("e"));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(sessione.schermo(), kMenu + kBanner + kPromptRicerca + "gatto\nx" +
-                                    kAccorciato + kAltraRicerca + kMenu);
+                                    kAccorciato + kAltraRicerca + kMenu +
+                                    kFineRiga);
   // Nor bracketed paste, which schermo() leaves out.
   EXPECT_EQ(sessione.ricevuto().find("\x1b[?2004"), std::string::npos)
       << visibile(sessione.ricevuto());

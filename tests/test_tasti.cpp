@@ -57,7 +57,8 @@ TEST_P(UnTasto, IsOneKeyAtTheMenuAtAQuestionAndAtThePause) {
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_EQ(sessione.schermo(), ripetuto(kPulisci + kMenu, 2) + kPulisci +
                                     kBanner + kDialogoCreazione + kNonCreato +
-                                    kPausa + "\n" + kPulisci + kMenu);
+                                    kPausa + "\n" + kPulisci + kMenu +
+                                    kFineRiga);
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
 

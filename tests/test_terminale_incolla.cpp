@@ -244,7 +244,7 @@ TEST_F(Incolla, PastedShellLinesNeverReachTheMenuNorTheShellAfter) {
   EXPECT_TRUE(sessione.attendi_quiete());
   EXPECT_FALSE(cartella.esiste("PWNED"));
   ASSERT_TRUE(sessione.invia_tasto("e"));
-  ASSERT_TRUE(sessione.attendi_seguito("[shell]\n"));
+  ASSERT_TRUE(sessione.attendi_seguito("\n[shell]\n"));
   sessione.invia("\x04");  // the shell's end of input
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
   EXPECT_FALSE(cartella.esiste("PWNED"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "schermi.h"
+#include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
@@ -62,6 +63,10 @@ TEST_P(ModiTerminale, ModesAfterTheEndEqualThoseBefore) {
   EXPECT_EQ(sessione.attendi_uscita(), caso.atteso);
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.stringhe_dopo);
+  // The cursor at the start of a row, for the shell's prompt or message.
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto());
+  EXPECT_EQ(schermo.colonna(), 0) << schermo.testo();
 }
 
 const Stato kUscito = Stato::uscito(0);
