@@ -16,7 +16,7 @@ Avanzamento::~Avanzamento() { cancella(); }
 
 void Avanzamento::aggiorna(std::uint64_t fatti, Orologio::time_point adesso) {
   if (!attivo_ || totale_ == 0) return;
-  if (!mostrato_ ? adesso - inizio_ <= kAttesa : adesso - ultimo_ < kIntervallo)
+  if (!iniziata_ ? adesso - inizio_ <= kAttesa : adesso - ultimo_ < kIntervallo)
     return;
   int percento =
       static_cast<int>((fatti < totale_ ? fatti : totale_) * 100 / totale_);
@@ -24,13 +24,13 @@ void Avanzamento::aggiorna(std::uint64_t fatti, Orologio::time_point adesso) {
       !(schermo_.da_ridisegnare && schermo_.da_ridisegnare()))
     return;
   schermo_.mostra("\tRicerca in corso... " + std::to_string(percento) + "%");
-  mostrato_ = true;
+  iniziata_ = true;
   percento_ = percento;
   ultimo_ = adesso;
 }
 
 void Avanzamento::cancella() {
-  if (!mostrato_) return;
+  if (!iniziata_) return;
   schermo_.togli();
-  mostrato_ = false;
+  iniziata_ = false;
 }

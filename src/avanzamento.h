@@ -46,6 +46,9 @@ class Avanzamento {
   Schermo schermo_;
   Orologio::time_point inizio_;
   Orologio::time_point ultimo_;  // when the line was last drawn
-  bool mostrato_ = false;
-  int percento_ = -1;  // what the line shows
+  // The line was drawn once: from then on it is redrawn every interval.
+  // Whether it is on the screen now is the screen's to know (a stop takes
+  // it away behind this code's back): da_ridisegnare says.
+  bool iniziata_ = false;
+  int percento_ = -1;  // what the line was drawn with
 };

@@ -18,13 +18,6 @@ namespace {
 // answer is asked no more in this run.
 constexpr int kAttesaPosizioneMs = 500;
 
-// Written past stdio, as the signal handlers write. A write the terminal
-// fails means it went away: the next read tells, and the line is dropped
-// as at a hangup.
-void scrivi_uscita(const std::string& uscita) {
-  if (!uscita.empty()) scrivi_al_terminale(uscita.data(), uscita.size());
-}
-
 // Standard input and output are both a terminal that takes control
 // sequences: the editor can draw there.
 bool editor_possibile() { return tty.in != 0 && tty.capace; }
@@ -83,7 +76,7 @@ std::optional<std::string> leggi_riga_modificabile() {
   int colonne_prima = colonne_terminale();
   std::string uscita;
   editor.inizia(uscita);
-  scrivi_uscita(uscita);
+  disegna(uscita);
   for (;;) {
     uscita.clear();
     // The end of input here is a terminal gone away (Ctrl-D is a key in
@@ -117,7 +110,7 @@ std::optional<std::string> leggi_riga_modificabile() {
         break;
       default: esito = editor.tasto(tasto, uscita);
     }
-    scrivi_uscita(uscita);
+    disegna(uscita);
     if (editor.ridisposizione() != Ridisposizione::sconosciuta)
       tty.ridisposizione = editor.ridisposizione();
     switch (esito) {
@@ -127,7 +120,7 @@ std::optional<std::string> leggi_riga_modificabile() {
         // (the last written), then the line.
         uscita = schermo_di_nuovo();
         editor.ridisegna(uscita);
-        scrivi_uscita(uscita);
+        disegna(uscita);
         continue;
       case EditorRiga::Esito::fine_input: segna_fine_input(); throw FineInput{};
       case EditorRiga::Esito::ultima_riga: segna_fine_input(); [[fallthrough]];

@@ -21,14 +21,6 @@
 namespace {
 
 // Back to the line's start: the start of the row, then right.
-// The line's bytes, written out at once and checked as all output is; they
-// leave the output's row (tty.riga_corrente) as it was.
-void scrivi_senza_riga(std::string_view byte) {
-  if (std::fwrite(byte.data(), 1, byte.size(), stdout) != byte.size())
-    uscita_non_scrivibile(errno);
-  svuota_uscita();
-}
-
 std::string al_inizio() {
   std::string sequenza = "\r";
   if (tty.inizio_stato > 0) sequenza += sequenza_csi(tty.inizio_stato, 'C');
@@ -66,7 +58,7 @@ void mostra_riga_di_stato(std::string_view testo) {
       testo.substr(0, entra_in_riga(testo, tty.inizio_stato, colonne - 1));
   uscita += "\x1b[?7h";
   uscita += al_inizio();
-  scrivi_senza_riga(uscita);
+  disegna(uscita);
   righe_scritte_ora();
   tty.stato_mostrato = 1;
   tty.stato_da_ridisegnare = 0;
@@ -78,5 +70,5 @@ void togli_riga_di_stato() {
   SegnaliRimandati rimandati(segnali_del_terminale());
   if (!tty.stato_mostrato) return;
   tty.stato_mostrato = 0;
-  scrivi_senza_riga({tty.cancella_stato, tty.cancella_stato_lunghezza});
+  disegna({tty.cancella_stato, tty.cancella_stato_lunghezza});
 }

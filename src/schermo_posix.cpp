@@ -93,6 +93,13 @@ void tieni(std::string_view testo) {
 
 }  // namespace
 
+void disegna(std::string_view byte) {
+  if (byte.empty()) return;
+  if (std::fwrite(byte.data(), 1, byte.size(), stdout) != byte.size())
+    uscita_non_scrivibile(errno);
+  svuota_uscita();
+}
+
 void scrivi(std::string_view testo) {
   // What is written after a continue is written where the shell left the
   // cursor: the row need not be drawn again for a stop before it.
@@ -191,7 +198,7 @@ void dopo_risveglio(TipoTasto risveglio) {
     cancella_nascoste(std::min(tty.riga + 1, righe_terminale()), uscita);
     uscita += "\x1b[J";
   }
-  scrivi_al_terminale(uscita.data(), uscita.size());
+  disegna(uscita);
 }
 
 int colonne_terminale() {

@@ -27,6 +27,9 @@ constexpr int kOriginale = static_cast<int>(ModoTerminale::originale);
 constexpr int kQuieto = static_cast<int>(ModoTerminale::quieto);
 constexpr int kGrezzo = static_cast<int>(ModoTerminale::grezzo);
 
+// Standard output's buffer at a terminal: more than any screen writes.
+constexpr std::size_t kBufferUscita = 64 * 1024;
+
 constexpr char kIncollaAcceso[] = "\x1b[?2004h";
 constexpr char kIncollaSpento[] = "\x1b[?2004l";
 
@@ -68,8 +71,13 @@ bool imposta_modo(int modo) {
   return true;
 }
 
-void passa_a(int modo) {
-  if (tty.in && modo != tty.modo && imposta_modo(modo)) tty.modo = modo;
+// Bracketed paste goes on and off with the modes, after what the program
+// wrote before (the handlers write it alone); but not on the way out after
+// standard output failed, which must not be flushed again.
+void passa_a(int modo, bool svuota_prima = true) {
+  if (!tty.in || modo == tty.modo) return;
+  if (svuota_prima) svuota_uscita();
+  if (imposta_modo(modo)) tty.modo = modo;
 }
 
 void ripristina_terminale() {
@@ -280,6 +288,11 @@ void avvia_console() {
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &tty.modi_originali) == 0)
     tty.in = 1;
   tty.uscita_terminale = isatty(STDOUT_FILENO) == 1;
+  // At a terminal the output is held until a read or a drawing hands it
+  // over whole, each time in one write: never a row at a time.
+  if (tty.uscita_terminale &&
+      std::setvbuf(stdout, nullptr, _IOFBF, kBufferUscita) != 0)
+    std::perror("ricerca: setvbuf");
   tty.capace = tty.uscita_terminale && term_con_sequenze();
   tty.ridisposizione = ridisposizione_supposta();
   tty.colonne = colonne_terminale();
@@ -306,7 +319,7 @@ void chiudi_console() { chiudi_riga(); }
 
 // At the end the user's modes come back for good: a SIGCONT then must not
 // take the program's own up again.
-void ripristina_console() { passa_a(kOriginale); }
+void ripristina_console() { passa_a(kOriginale, false); }
 
 bool tasti_in_sequenze() { return tty.in != 0; }
 

@@ -109,16 +109,24 @@ class ModoPerLettura {
 // drawn that must be drawn whole before any of them runs.
 const sigset_t& segnali_del_terminale();
 
-// Writes all of `dati` to standard output with write(2), unbuffered; safe
-// in a signal handler. What cannot be written is given up on: only a
-// terminal in the program's own modes is written so, and a terminal that
-// fails a write has gone away, which the next read tells.
+// Writes all of `dati` to standard output with write(2), unbuffered, for
+// the signal handlers alone (and the modes they set): safe in a handler. What
+// cannot be written is given up on: only a terminal in the program's own modes
+// is written so, and a terminal that fails a write has gone away, which the
+// next read tells.
 void scrivi_al_terminale(const char* dati, std::size_t n);
 
 // The bytes that woke a read taken from the pipe; the events stay set.
 void svuota_sveglia();
 
 // --- schermo_posix.cpp ---
+
+// A drawing: bytes that move the cursor and draw in place (the line
+// editor's, the status line's, a redraw after a wake-up), written at once
+// through standard output's one buffer, after what it holds, and checked
+// as all output is. The row the output stands on is left to its owner to
+// tell (riga_finita, righe_scritte_ora).
+void disegna(std::string_view byte);
 
 // The columns and rows of the terminal on standard output now (80 x 24
 // when it does not tell).

@@ -387,7 +387,11 @@ EditorRiga::Esito Banco::tasto(const Tasto& tasto) {
   if (esito != *atteso && errori_.empty())
     errori_ += passo + ": esito " + std::to_string(static_cast<int>(esito)) +
                ", atteso " + std::to_string(static_cast<int>(*atteso)) + "\n";
-  if (in_attesa && !uscita_.empty() && errori_.empty())
+  // Nothing is drawn until the terminal answers, but for the line ended
+  // meanwhile, which is drawn where the terminal is supposed to have put
+  // it.
+  const bool finita = esito == Esito::invio || esito == Esito::ultima_riga;
+  if (in_attesa && !finita && !uscita_.empty() && errori_.empty())
     errori_ +=
         passo + " prima della posizione ha scritto " + visibile(uscita_) + "\n";
   if (esito == Esito::invio || esito == Esito::ultima_riga) {
