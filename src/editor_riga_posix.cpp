@@ -44,18 +44,17 @@ Tasto prossimo_tasto(EditorRiga& editor, std::deque<Tasto>& rimandati) {
   return leggi_tasto_intero();
 }
 
-// The line drawn again after the terminal said where its cursor is: its
-// rows are written at the new width; where the terminal cuts its rows and
-// the window widened, the cells it hid on the rows above when it narrowed
-// are erased too.
+// After the terminal said where its cursor is and the line was drawn
+// again: what the resize showed of the terminal kept for the run; where
+// the terminal cuts its rows and the window widened, the rows above the
+// prompt's written again (see riscrivi_righe).
 void dopo_ridimensionamento(const EditorRiga& editor, int colonne_prima,
                             std::string& uscita) {
   if (editor.ridisposizione() != Ridisposizione::sconosciuta)
     tty.ridisposizione = editor.ridisposizione();
   if (tty.ridisposizione == Ridisposizione::taglia &&
       tty.colonne > colonne_prima && editor.riga_del_prompt() > 0)
-    cancella_nascoste(editor.riga_del_prompt(), uscita);
-  righe_scritte_ora();
+    riscrivi_righe(editor.riga_del_prompt(), uscita);
 }
 
 }  // namespace
@@ -90,8 +89,7 @@ std::optional<std::string> leggi_riga_modificabile() {
         editor.ridimensiona(tty.colonne, righe_terminale(), uscita);
         if (tty.posizione_senza_risposta) {
           editor.senza_posizione(uscita);
-          righe_scritte_ora();
-        }
+                }
         break;
       case TipoTasto::posizione:
         if (!editor.attende_posizione()) break;  // asked by nobody
@@ -106,8 +104,7 @@ std::optional<std::string> leggi_riga_modificabile() {
       case TipoTasto::scadenza:
         tty.posizione_senza_risposta = true;
         editor.senza_posizione(uscita);
-        righe_scritte_ora();
-        break;
+              break;
       default: esito = editor.tasto(tasto, uscita);
     }
     disegna(uscita);

@@ -59,7 +59,6 @@ void mostra_riga_di_stato(std::string_view testo) {
   uscita += "\x1b[?7h";
   uscita += al_inizio();
   disegna(uscita);
-  righe_scritte_ora();
   tty.stato_mostrato = 1;
   tty.stato_da_ridisegnare = 0;
 }

@@ -22,18 +22,18 @@ constexpr std::size_t kMassimoRiga = 4096;
 // which is all a redraw shows.
 constexpr std::size_t kMassimoSchermo = 64 * 1024;
 
-// A new row for the output, clean at the width it came at.
-void a_capo(int colonne) {
+// A new row for the output.
+void a_capo() {
   ++tty.riga;
   tty.colonna = 0;
   tty.a_capo_in_attesa = false;
-  if (tty.larghezze.size() <= static_cast<std::size_t>(tty.riga))
-    tty.larghezze.resize(static_cast<std::size_t>(tty.riga) + 1, colonne);
+  if (tty.righe.size() <= static_cast<std::size_t>(tty.riga))
+    tty.righe.resize(static_cast<std::size_t>(tty.riga) + 1);
 }
 
 // The rows `testo` writes on, followed as a terminal that cuts its rows
-// lays them out at the window's width now (the tab rule of colonna_dopo),
-// each marked as written at that width.
+// lays them out at the window's width now (the tab rule of colonna_dopo):
+// each row's text as written, to write it again where the window widens.
 void segui_righe(std::string_view testo) {
   const int colonne = colonne_terminale();
   for (std::size_t i = 0; i < testo.size(); i += passo_utf8(testo, i)) {
@@ -46,7 +46,7 @@ void segui_righe(std::string_view testo) {
       continue;
     }
     if (c == '\n') {
-      a_capo(colonne);
+      a_capo();
       continue;
     }
     if (c == '\r') {
@@ -57,14 +57,20 @@ void segui_righe(std::string_view testo) {
     if (c == '\t') {
       tty.colonna = std::min(colonne - 1, (tty.colonna / 8 + 1) * 8);
       tty.a_capo_in_attesa = false;
+      tty.righe[static_cast<std::size_t>(tty.riga)] += '\t';
       continue;
     }
     if (c < 0x20 || c == 0x7f) continue;
     const int w = std::min(
         larghezza_carattere(testo.substr(i, passo_utf8(testo, i))), colonne);
-    if (w == 0) continue;
-    if (tty.a_capo_in_attesa || tty.colonna + w > colonne) a_capo(colonne);
-    tty.larghezze[static_cast<std::size_t>(tty.riga)] = colonne;
+    if (w == 0) {
+      tty.righe[static_cast<std::size_t>(tty.riga)] +=
+          testo.substr(i, passo_utf8(testo, i));
+      continue;
+    }
+    if (tty.a_capo_in_attesa || tty.colonna + w > colonne) a_capo();
+    tty.righe[static_cast<std::size_t>(tty.riga)] +=
+        testo.substr(i, passo_utf8(testo, i));
     tty.colonna += w;
     tty.a_capo_in_attesa = tty.colonna >= colonne;
     tty.colonna = std::min(tty.colonna, colonne - 1);
@@ -73,7 +79,7 @@ void segui_righe(std::string_view testo) {
 
 // What is kept of the screen: its text since the clear, its row now.
 void tieni(std::string_view testo) {
-  if (tty.capace) segui_righe(testo);
+  if (tty.capace && !tty.righe.empty()) segui_righe(testo);
   tty.schermo.append(testo);
   if (tty.schermo.size() > kMassimoSchermo) {
     const std::size_t a_capo =
@@ -111,12 +117,11 @@ void scrivi(std::string_view testo) {
 
 namespace {
 
-// The screen cleared: every row erased at this width (the cells a
-// terminal that cuts its rows hid past it are still there).
+// The screen cleared: every row blank (but for the cells a terminal that
+// cuts its rows hid past the edge: they are still there).
 void schermo_pulito() {
   tty.schermo_noto = true;
-  tty.larghezze.assign(static_cast<std::size_t>(righe_terminale()),
-                       colonne_terminale());
+  tty.righe.assign(static_cast<std::size_t>(righe_terminale()), "");
   tty.riga = 0;
   tty.colonna = 0;
   tty.a_capo_in_attesa = false;
@@ -138,34 +143,19 @@ std::string schermo_di_nuovo() {
   return "\x1b[H\x1b[2J" + tty.schermo;
 }
 
-void righe_scritte_ora() {
-  const int colonne = colonne_terminale();
-  for (std::size_t r = static_cast<std::size_t>(tty.riga);
-       r < tty.larghezze.size(); ++r)
-    tty.larghezze[r] = colonne;
-}
 
-void cancella_nascoste(int riga_schermo, std::string& uscita) {
-  if (!tty.schermo_noto || tty.larghezze.empty()) return;
-  const int colonne = colonne_terminale();
+void riscrivi_righe(int riga_schermo, std::string& uscita) {
+  if (!tty.schermo_noto || tty.righe.empty()) return;
   uscita +=
       "\x1b"
       "7";
   for (int su = 1; su < riga_schermo && su <= tty.riga; ++su) {
-    int& scritta = tty.larghezze[static_cast<std::size_t>(tty.riga - su)];
-    if (scritta >= colonne) continue;
-    uscita += "\x1b[" + std::to_string(riga_schermo - su) + ";" +
-              std::to_string(scritta + 1) + "H\x1b[K";
-    scritta = colonne;
+    uscita += "\x1b[" + std::to_string(riga_schermo - su) + "H\x1b[2K";
+    uscita += tty.righe[static_cast<std::size_t>(tty.riga - su)];
   }
   uscita +=
       "\x1b"
       "8";
-  // The row the output stands on and those below: erased whole by the
-  // caller, at this width.
-  for (std::size_t r = static_cast<std::size_t>(tty.riga);
-       r < tty.larghezze.size(); ++r)
-    tty.larghezze[r] = colonne;
 }
 
 void riga_finita(std::string_view riga) { tieni(riga); }
@@ -193,9 +183,11 @@ void dopo_risveglio(TipoTasto risveglio) {
     const bool allargata = colonne > tty.colonne;
     tty.colonne = colonne;
     if (!allargata || tty.ridisposizione != Ridisposizione::taglia) return;
-    // The row the output stands on: the last of the screen's, or lower
-    // down when the screen's rows since the clear do not fill it.
-    cancella_nascoste(std::min(tty.riga + 1, righe_terminale()), uscita);
+    // The row the output stands on: the last of the screen's, or higher
+    // when the rows since the clear do not fill it; drawn again too, the
+    // cursor left after it, and the rows below erased.
+    riscrivi_righe(std::min(tty.riga + 1, righe_terminale()), uscita);
+    uscita += "\r\x1b[2K" + tty.righe[static_cast<std::size_t>(tty.riga)];
     uscita += "\x1b[J";
   }
   disegna(uscita);

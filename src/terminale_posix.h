@@ -62,8 +62,8 @@ struct Terminale {
   // The window's width when a resize was last seen to.
   int colonne = 0;
   // The rows since the clear, as a terminal that cuts its rows has them:
-  // the width each was last written at, and where the output stands.
-  std::vector<int> larghezze;
+  // the text of each, and where the output stands.
+  std::vector<std::string> righe;
   int riga = 0;
   int colonna = 0;
   bool a_capo_in_attesa = false;
@@ -125,7 +125,7 @@ void svuota_sveglia();
 // editor's, the status line's, a redraw after a wake-up), written at once
 // through standard output's one buffer, after what it holds, and checked
 // as all output is. The row the output stands on is left to its owner to
-// tell (riga_finita, righe_scritte_ora).
+// tell (riga_finita).
 void disegna(std::string_view byte);
 
 // The columns and rows of the terminal on standard output now (80 x 24
@@ -139,14 +139,12 @@ void riga_finita(std::string_view riga);
 // What clears the screen and draws again what the program wrote on it
 // since it last cleared it (Ctrl-L), the screen known again from it.
 std::string schermo_di_nuovo();
-// The row the output stands on and those below written at the window's
-// width now (the status line, the line editor's rows).
-void righe_scritte_ora();
-// Where the terminal cuts its rows and the window widened: the cells it
-// hid past the edge when it narrowed, on the rows above the one the output
-// stands on (at screen row `riga_schermo`, from 1) that the program wrote
-// at a narrower width, erased, the cursor left where it was. The row the
-// output stands on and those below are the caller's to erase.
-void cancella_nascoste(int riga_schermo, std::string& uscita);
+// Where the terminal cuts its rows and the window widened: the rows above
+// the one the output stands on (at screen row `riga_schermo`, from 1)
+// written again, each erased whole first, the cursor left where it was.
+// xterm keeps only a few cells past the edge when it narrows, and an
+// erase at the narrow width does not reach those: rows written wide come
+// back cut, rows written narrow with another writing's leftovers.
+void riscrivi_righe(int riga_schermo, std::string& uscita);
 // The screen no longer shows what the program wrote (a shell wrote on it).
 void schermo_ignoto();
