@@ -2,6 +2,7 @@
 // drawing out; a resize or a continue handed to it as the key read returns
 // them, and, after a resize, the terminal's answer to where its cursor is
 // waited for a short while, the keys typed meanwhile kept for after it.
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -52,9 +53,15 @@ void dopo_ridimensionamento(const EditorRiga& editor, int colonne_prima,
                             std::string& uscita) {
   if (editor.ridisposizione() != Ridisposizione::sconosciuta)
     tty.ridisposizione = editor.ridisposizione();
-  if (tty.ridisposizione == Ridisposizione::taglia &&
-      tty.colonne > colonne_prima && editor.riga_del_prompt() > 0)
-    riscrivi_righe(editor.riga_del_prompt(), uscita);
+  if (tty.ridisposizione != Ridisposizione::taglia ||
+      tty.colonne <= colonne_prima)
+    return;
+  // Without the terminal's word, the prompt's row is where the rows since
+  // the clear put it.
+  const int riga = editor.riga_del_prompt() > 0
+                       ? editor.riga_del_prompt()
+                       : std::min(tty.riga + 1, righe_terminale());
+  riscrivi_righe(riga, uscita);
 }
 
 }  // namespace
@@ -89,7 +96,8 @@ std::optional<std::string> leggi_riga_modificabile() {
         editor.ridimensiona(tty.colonne, righe_terminale(), uscita);
         if (tty.posizione_senza_risposta) {
           editor.senza_posizione(uscita);
-                }
+          dopo_ridimensionamento(editor, colonne_prima, uscita);
+        }
         break;
       case TipoTasto::posizione:
         if (!editor.attende_posizione()) break;  // asked by nobody
@@ -104,7 +112,7 @@ std::optional<std::string> leggi_riga_modificabile() {
       case TipoTasto::scadenza:
         tty.posizione_senza_risposta = true;
         editor.senza_posizione(uscita);
-              break;
+        break;
       default: esito = editor.tasto(tasto, uscita);
     }
     disegna(uscita);

@@ -143,7 +143,6 @@ std::string schermo_di_nuovo() {
   return "\x1b[H\x1b[2J" + tty.schermo;
 }
 
-
 void riscrivi_righe(int riga_schermo, std::string& uscita) {
   if (!tty.schermo_noto || tty.righe.empty()) return;
   uscita +=

@@ -265,6 +265,11 @@ void SchermoTerminale::cancella_riga(std::vector<std::string>& celle,
 }
 
 void SchermoTerminale::taglia(int colonne) {
+  // xterm (379) keeps two cells past the new edge, and drops the rest.
+  if (colonne < colonne_)
+    for (auto& celle : righe_)
+      if (celle.size() > static_cast<std::size_t>(colonne) + 2)
+        celle.resize(static_cast<std::size_t>(colonne) + 2);
   colonne_ = colonne;
   colonna_ = std::min(colonna_, colonne - 1);
   a_capo_in_attesa_ = false;

@@ -41,9 +41,9 @@ class SchermoTerminale {
   void ridimensiona(int colonne);
   // The window made `colonne` wide as terminals that do not reflow (xterm)
   // do it: every row stays where it is, cut at the new width, the cursor
-  // moved in to the last column if it stood further right; the cells past
-  // the edge are kept, hidden, and an erase at the narrow width does not
-  // reach them, so a widening shows them again.
+  // moved in to the last column if it stood further right; two cells past
+  // the edge are kept, hidden (the rest is lost), and an erase at the
+  // narrow width does not reach them, so a widening shows them again.
   void taglia(int colonne);
 
   // The rows, without the spaces at their ends, up to the cursor's row or

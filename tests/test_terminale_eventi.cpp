@@ -324,8 +324,49 @@ TEST_F(Ridimensionamento, WidenedXtermShowsNothingHiddenWhenNarrow) {
   });
   ASSERT_NE(riga, righe.end()) << schermo.testo();
   EXPECT_LE(colonne_nel_modello(*riga), 30) << schermo.testo();
-  // The counts and the question, written narrow, are whole.
+  // The counts and the question, written narrow, are whole; the rows
+  // written wide, which xterm cut, are whole again.
   EXPECT_NE(schermo.testo().find("(s/n)"), std::string::npos)
+      << schermo.testo();
+  EXPECT_NE(schermo.testo().find("premi invio :"), std::string::npos)
+      << schermo.testo();
+}
+
+// The same widening while the line is typed: the rows above the line come
+// back whole.
+TEST_F(Ridimensionamento, WidenedXtermWhileTypingShowsThePromptWhole) {
+  cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
+  avvio.colonne = 80;
+  avvio.ambiente.emplace_back("XTERM_VERSION", "XTerm(379)");
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
+  ASSERT_TRUE(sessione.attendi_lettura(true));
+  sessione.invia("gatto");
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const std::size_t stretta = sessione.ricevuto().size();
+  sessione.ridimensiona(30);
+  ASSERT_TRUE(sessione.attendi_che("the line drawn again narrow", [&] {
+    return sessione.ricevuto().find('\t', stretta) != std::string::npos;
+  }));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const std::size_t larga = sessione.ricevuto().size();
+  sessione.ridimensiona(80);
+  ASSERT_TRUE(sessione.attendi_che("the line drawn again wide", [&] {
+    return sessione.ricevuto().find('\t', larga) != std::string::npos;
+  }));
+  ASSERT_TRUE(sessione.attendi_quiete());
+  SchermoTerminale schermo(80);
+  schermo.ricevi(sessione.ricevuto().substr(0, stretta));
+  schermo.taglia(30);
+  schermo.ricevi(sessione.ricevuto().substr(stretta, larga - stretta));
+  schermo.taglia(80);
+  schermo.ricevi(sessione.ricevuto().substr(larga));
+  const std::vector<std::string> righe = schermo.righe();
+  EXPECT_NE(schermo.testo().find("Quastelli Brenvaldo 4 INF serale"),
+            std::string::npos)
+      << schermo.testo();
+  EXPECT_NE(schermo.testo().find("premi invio :\n\n        gatto"),
+            std::string::npos)
       << schermo.testo();
 }
 
