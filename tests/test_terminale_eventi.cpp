@@ -282,6 +282,32 @@ std::vector<std::string> a_capo(const std::string& riga, std::size_t colonne) {
 
 class Ridimensionamento : public ProvaInCartella {};
 
+// Keys typed while the program waits for the terminal to say where its
+// cursor went after a resize are kept for after the drawing, in order.
+TEST_F(Ridimensionamento, KeysTypedWhileTheAnswerIsAwaitedAreKept) {
+  cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
+  avvio.colonne = 80;
+  Sessione sessione(avvio);
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
+  ASSERT_TRUE(sessione.attendi_lettura(true));
+  sessione.invia("gat");
+  ASSERT_TRUE(sessione.attendi_quiete());
+  const std::size_t punto = sessione.ricevuto().size();
+  sessione.ridimensiona(60);
+  ASSERT_TRUE(sessione.attendi_che("the question to the terminal", [&] {
+    return sessione.ricevuto().find("\x1b[6n", punto) != std::string::npos;
+  }));
+  // This terminal never answers: the keys come during the wait.
+  sessione.invia("to\r");
+  ASSERT_TRUE(sessione.attendi_che(
+      "the search", [&] { return sessione.ricevuto().ends_with("(s/n) : "); }));
+  EXPECT_NE(cartella.leggi("indexs.html").value_or("").find("gatto"),
+            std::string::npos);
+  EXPECT_NE(sessione.schermo().find("presente nel file 1 volte"),
+            std::string::npos)
+      << sessione.schermo();
+}
+
 // xterm keeps the cells past the edge when its window narrows and shows
 // them again when it widens, and an erase at the narrow width does not
 // reach them: a line typed wide, drawn again narrow and ended there, then
