@@ -506,9 +506,12 @@ void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
     r.riga_propria = riga_propria_;
     r.minime = colonne;
     // The row's cells: the prompt's columns (a tab's too: a terminal that
-    // wraps again counts them as cells), then the line's.
-    r.larghezze.assign(static_cast<std::size_t>(riga_propria_ ? 0 : inizio_),
-                       1);
+    // wraps again counts them as cells, but only before a cell written
+    // after them: tmux takes a cursor past a row's text to its end), then
+    // the line's.
+    const bool scritta = !mostrate_.empty();
+    r.larghezze.assign(
+        static_cast<std::size_t>(riga_propria_ || !scritta ? 0 : inizio_), 1);
     for (std::size_t c = 0; c < mostrate_.size(); ++c)
       if (!mostrate_[c].empty())
         r.larghezze.push_back(

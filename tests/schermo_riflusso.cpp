@@ -403,19 +403,11 @@ void SchermoRiflusso::ridimensiona(int colonne, int righe) {
       colonna += larghezza;
     }
     if (cursore >= n) {
-      const int oltre = cursore - n;
-      if (oltre == 0 && n > 0 && colonna == colonne) {
-        // tmux's way: past the last column of the row the line fills.
-        nuova_colonna = colonne;
-      } else {
-        posto(colonna == colonne ? 1 : 0);
-        for (colonna += oltre; colonna >= colonne; colonna -= colonne) {
-          nuove.back().celle.resize(colonne);
-          nuove.back().continua = true;
-          nuove.emplace_back();
-        }
-        nuova_colonna = colonna;
-      }
+      // tmux's way: a cursor at or past the end of the line's text goes
+      // to its end (seen with tmux 3.3a: after a tab alone the cursor is at
+      // column 0 once the window is narrower than the tab's columns), past
+      // the last column of the row the line fills exactly.
+      nuova_colonna = n > 0 && colonna == colonne ? colonne : colonna;
       nuova_riga = static_cast<int>(nuove.size()) - 1;
     }
     r = e + 1;
