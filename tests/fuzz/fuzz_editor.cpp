@@ -13,7 +13,7 @@
 //   key bytes as a terminal might send anything (a length, the bytes),
 //   decoded as the driver decodes them: the characters outside the
 //   alphabet, whose widths the terminals do not agree on, are left out;
-//   a resize (width 1 to 200);
+//   a resize (width 2 to 200);
 //   the terminal's answers kept, given, or lost.
 // After Enter or Ctrl-D the program's screen is written again and a new
 // editor starts, the history kept.
@@ -116,12 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t n) {
         banco.tasto(tasto);
       }
     } else if (codice == kTasti + 3) {
-      // The window's width; its height stays. Resizes that change the
-      // height of a terminal that wraps its rows again (tmux pulls rows
-      // back from its history) and windows one row high are left to the
-      // bench's own cases: where the prompt's rows scroll away, what stands
-      // above the line is the terminal's.
-      const int colonne = 1 + l.byte() % 200, righe = 24;
+      // The window's width from 2 columns (in one, a wide character cannot be
+      // shown, and terminals and models part on where it goes); its height
+      // stays. Resizes that change the height of a terminal that wraps its rows
+      // again (tmux pulls rows back from its history) and windows one row high
+      // are left to the bench's own cases: where the prompt's rows scroll away,
+      // what stands above the line is the terminal's.
+      const int colonne = 2 + l.byte() % 199, righe = 24;
       passi += "finestra " + std::to_string(colonne) + "x" +
                std::to_string(righe) + "\n";
       banco.ridimensiona(colonne, righe);
