@@ -280,78 +280,96 @@ std::vector<std::string> a_capo(const std::string& riga, std::size_t colonne) {
   return righe;
 }
 
-class Ridimensionamento : public ProvaInCartella {};
+class Ridimensionamento : public ProvaInCartella {
+ protected:
+  // The program at the search's prompt at a terminal 80 columns wide (taken
+  // for xterm with `xterm`), `testo` typed; the bytes received so far.
+  std::size_t alla_riga(std::string_view testo, bool xterm = false) {
+    cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
+    avvio.colonne = 80;
+    if (xterm) avvio.ambiente.emplace_back("XTERM_VERSION", "XTerm(379)");
+    programma.emplace(avvio);
+    EXPECT_TRUE(
+        programma->recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
+    EXPECT_TRUE(programma->attendi_lettura(true));
+    programma->invia(testo);
+    EXPECT_TRUE(programma->attendi_quiete());
+    return programma->ricevuto().size();
+  }
+  // The window made `colonne` wide while the line is typed, until the line
+  // is drawn again (this terminal does not say where its cursor is: after
+  // the wait); the bytes received up to the resize.
+  std::size_t ridimensiona(int colonne) {
+    const std::size_t punto = programma->ricevuto().size();
+    programma->ridimensiona(colonne);
+    EXPECT_TRUE(programma->attendi_che("the line drawn again", [&] {
+      return programma->ricevuto().find('\t', punto) != std::string::npos;
+    }));
+    EXPECT_TRUE(programma->attendi_quiete());
+    return punto;
+  }
+  // What a terminal that cuts its rows (80 wide at first) shows of what
+  // was received: cut to each width at its point.
+  SchermoTerminale tagliato(
+      const std::vector<std::pair<std::size_t, int>>& tagli) const {
+    SchermoTerminale schermo(80);
+    std::size_t da = 0;
+    for (const auto& [punto, colonne] : tagli) {
+      schermo.ricevi(programma->ricevuto().substr(da, punto - da));
+      schermo.taglia(colonne);
+      da = punto;
+    }
+    schermo.ricevi(programma->ricevuto().substr(da));
+    return schermo;
+  }
+  std::optional<Sessione> programma;
+};
 
 // Keys typed while the program waits for the terminal to say where its
 // cursor went after a resize are kept for after the drawing, in order.
 TEST_F(Ridimensionamento, KeysTypedWhileTheAnswerIsAwaitedAreKept) {
-  cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
-  avvio.colonne = 80;
-  Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
-  ASSERT_TRUE(sessione.attendi_lettura(true));
-  sessione.invia("gat");
-  ASSERT_TRUE(sessione.attendi_quiete());
-  const std::size_t punto = sessione.ricevuto().size();
-  sessione.ridimensiona(60);
-  ASSERT_TRUE(sessione.attendi_che("the question to the terminal", [&] {
-    return sessione.ricevuto().find("\x1b[6n", punto) != std::string::npos;
+  const std::size_t punto = alla_riga("gat");
+  programma->ridimensiona(60);
+  ASSERT_TRUE(programma->attendi_che("the question to the terminal", [&] {
+    return programma->ricevuto().find("\x1b[6n", punto) != std::string::npos;
   }));
   // This terminal never answers: the keys come during the wait.
-  sessione.invia("to\r");
-  ASSERT_TRUE(sessione.attendi_che(
-      "the search", [&] { return sessione.ricevuto().ends_with("(s/n) : "); }));
+  programma->invia("to\r");
+  ASSERT_TRUE(programma->attendi_che("the search", [&] {
+    return programma->ricevuto().ends_with("(s/n) : ");
+  }));
   EXPECT_NE(cartella.leggi("indexs.html").value_or("").find("gatto"),
             std::string::npos);
-  EXPECT_NE(sessione.schermo().find("presente nel file 1 volte"),
+  EXPECT_NE(programma->schermo().find("presente nel file 1 volte"),
             std::string::npos)
-      << sessione.schermo();
+      << programma->schermo();
 }
 
-// xterm keeps the cells past the edge when its window narrows and shows
-// them again when it widens, and an erase at the narrow width does not
-// reach them: a line typed wide, drawn again narrow and ended there, then
-// the window widened at the question, leaves nothing of its wide drawing
-// past the narrow width. (The program takes the terminal for xterm from
-// XTERM_VERSION; this harness does not say where its cursor is, so the
-// line is drawn again after the wait.)
+// xterm keeps a couple of cells past the edge when its window narrows and
+// shows them again when it widens, and an erase at the narrow width does
+// not reach them: a line typed wide, drawn again narrow and ended there,
+// then the window widened at the question, leaves nothing of its wide
+// drawing past the narrow width, and the rows written wide, which xterm
+// cut, come back whole. (The program takes the terminal for xterm from
+// XTERM_VERSION.)
 TEST_F(Ridimensionamento, WidenedXtermShowsNothingHiddenWhenNarrow) {
-  cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
-  avvio.colonne = 80;
-  avvio.ambiente.emplace_back("XTERM_VERSION", "XTerm(379)");
-  const std::string digitato = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
-  Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
-  ASSERT_TRUE(sessione.attendi_lettura(true));
-  sessione.invia(digitato);
-  ASSERT_TRUE(sessione.attendi_quiete());
-  const std::size_t stretta = sessione.ricevuto().size();
-  sessione.ridimensiona(30);
-  ASSERT_TRUE(sessione.attendi_che("the line drawn again", [&] {
-    return sessione.ricevuto().find('\t', stretta) != std::string::npos;
+  alla_riga("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ", true);
+  const std::size_t stretta = ridimensiona(30);
+  programma->invia("\r");
+  ASSERT_TRUE(programma->attendi_che("the question", [&] {
+    return programma->ricevuto().ends_with("(s/n) : ");
   }));
-  sessione.invia("\r");
-  ASSERT_TRUE(sessione.attendi_che("the question", [&] {
-    return sessione.ricevuto().ends_with("(s/n) : ");
-  }));
-  ASSERT_TRUE(sessione.attendi_lettura(true));
-  const std::size_t larga = sessione.ricevuto().size();
-  sessione.ridimensiona(80);
-  ASSERT_TRUE(sessione.attendi_quiete());
-  SchermoTerminale schermo(80);
-  schermo.ricevi(sessione.ricevuto().substr(0, stretta));
-  schermo.taglia(30);
-  schermo.ricevi(sessione.ricevuto().substr(stretta, larga - stretta));
-  schermo.taglia(80);
-  schermo.ricevi(sessione.ricevuto().substr(larga));
+  ASSERT_TRUE(programma->attendi_lettura(true));
+  const std::size_t larga = programma->ricevuto().size();
+  programma->ridimensiona(80);
+  ASSERT_TRUE(programma->attendi_quiete());
+  const SchermoTerminale schermo = tagliato({{stretta, 30}, {larga, 80}});
   const std::vector<std::string> righe = schermo.righe();
   const auto riga = std::find_if(righe.begin(), righe.end(), [](const auto& r) {
     return r.find("GHIJ") != std::string::npos;
   });
   ASSERT_NE(riga, righe.end()) << schermo.testo();
   EXPECT_LE(colonne_nel_modello(*riga), 30) << schermo.testo();
-  // The counts and the question, written narrow, are whole; the rows
-  // written wide, which xterm cut, are whole again.
   EXPECT_NE(schermo.testo().find("(s/n)"), std::string::npos)
       << schermo.testo();
   EXPECT_NE(schermo.testo().find("premi invio :"), std::string::npos)
@@ -361,33 +379,10 @@ TEST_F(Ridimensionamento, WidenedXtermShowsNothingHiddenWhenNarrow) {
 // The same widening while the line is typed: the rows above the line come
 // back whole.
 TEST_F(Ridimensionamento, WidenedXtermWhileTypingShowsThePromptWhole) {
-  cartella.scrivi("stringhe.txt", aiuti_ricerca::kGatti);
-  avvio.colonne = 80;
-  avvio.ambiente.emplace_back("XTERM_VERSION", "XTerm(379)");
-  Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
-  ASSERT_TRUE(sessione.attendi_lettura(true));
-  sessione.invia("gatto");
-  ASSERT_TRUE(sessione.attendi_quiete());
-  const std::size_t stretta = sessione.ricevuto().size();
-  sessione.ridimensiona(30);
-  ASSERT_TRUE(sessione.attendi_che("the line drawn again narrow", [&] {
-    return sessione.ricevuto().find('\t', stretta) != std::string::npos;
-  }));
-  ASSERT_TRUE(sessione.attendi_quiete());
-  const std::size_t larga = sessione.ricevuto().size();
-  sessione.ridimensiona(80);
-  ASSERT_TRUE(sessione.attendi_che("the line drawn again wide", [&] {
-    return sessione.ricevuto().find('\t', larga) != std::string::npos;
-  }));
-  ASSERT_TRUE(sessione.attendi_quiete());
-  SchermoTerminale schermo(80);
-  schermo.ricevi(sessione.ricevuto().substr(0, stretta));
-  schermo.taglia(30);
-  schermo.ricevi(sessione.ricevuto().substr(stretta, larga - stretta));
-  schermo.taglia(80);
-  schermo.ricevi(sessione.ricevuto().substr(larga));
-  const std::vector<std::string> righe = schermo.righe();
+  alla_riga("gatto", true);
+  const std::size_t stretta = ridimensiona(30);
+  const std::size_t larga = ridimensiona(80);
+  const SchermoTerminale schermo = tagliato({{stretta, 30}, {larga, 80}});
   EXPECT_NE(schermo.testo().find("Quastelli Brenvaldo 4 INF serale"),
             std::string::npos)
       << schermo.testo();
