@@ -505,6 +505,7 @@ void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
     r.colonne = colonne_;
     r.riga_propria = riga_propria_;
     r.minime = colonne;
+    r.intermedie.clear();
     // The row's cells: the prompt's columns (a tab's too: a terminal that
     // wraps again counts them as cells, but only before a cell written
     // after them: tmux takes a cursor past a row's text to its end), then
@@ -522,6 +523,8 @@ void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
       colonna += r.larghezze[r.cella_del_cursore++];
   }
   r.minime = std::min(r.minime, colonne);
+  // The widths before this one, the terminal's row wrapped again at each.
+  if (r.domande > 0) r.intermedie.push_back(colonne_);
   ++r.domande;
   colonne_ = colonne;
   if (righe > 0) righe_ = righe;
@@ -532,21 +535,41 @@ void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
 // wide cell that does not fit at the end of a row goes to the next).
 EditorRiga::Ridisposta EditorRiga::ridisposta() const {
   const Ridimensionamento& r = ridimensionamento_;
+  std::vector<int> larghezze = r.larghezze;
+  std::size_t cursore = r.cella_del_cursore;
+  // Each width the window had on the way: a wide character that did not
+  // fit at a row's end left the row's last cells blank, and those blanks
+  // are the line's from then on, when it is wrapped again.
+  for (const int larga : r.intermedie) {
+    int colonna = 0;
+    for (std::size_t i = 0; i < larghezze.size(); ++i) {
+      const int w = larghezze[i];
+      if (colonna + w > larga && colonna > 0) {
+        const auto vuote =
+            static_cast<std::size_t>(std::max(0, larga - colonna));
+        larghezze.insert(larghezze.begin() + static_cast<std::ptrdiff_t>(i),
+                         vuote, 1);
+        if (cursore >= i) cursore += vuote;
+        i += vuote;
+        colonna = 0;
+      }
+      colonna += w;
+    }
+  }
   const int n = colonne_;
   Ridisposta dove;
   int riga = 0, colonna = 0;
-  for (std::size_t i = 0; i <= r.larghezze.size(); ++i) {
-    if (i == r.larghezze.size()) {
-      if (i == r.cella_del_cursore)
-        dove = {riga, std::min(colonna, n), colonna >= n};
+  for (std::size_t i = 0; i <= larghezze.size(); ++i) {
+    if (i == larghezze.size()) {
+      if (i == cursore) dove = {riga, std::min(colonna, n), colonna >= n};
       break;
     }
-    const int w = r.larghezze[i];
+    const int w = larghezze[i];
     if (colonna + w > n && colonna > 0) {
       ++riga;
       colonna = 0;
     }
-    if (i == r.cella_del_cursore) {
+    if (i == cursore) {
       dove = {riga, colonna, false};
       break;
     }

@@ -190,6 +190,7 @@ class EditorRiga {
     // the cursor stood on (the count when after the last).
     std::vector<int> larghezze;
     std::size_t cella_del_cursore = 0;
+    std::vector<int> intermedie;  // the widths on the way to the last
   } ridimensionamento_;
   // Where the cursor is once the row is wrapped again at the new width.
   struct Ridisposta {
