@@ -558,7 +558,8 @@ EditorRiga::Ridisposta EditorRiga::ridisposta() const {
   }
   const int n = colonne_;
   Ridisposta dove;
-  int riga = 0, colonna = 0;
+  int riga = 0;
+  int colonna = 0;
   for (std::size_t i = 0; i <= larghezze.size(); ++i) {
     if (i == larghezze.size()) {
       if (i == cursore) dove = {riga, std::min(colonna, n), colonna >= n};
@@ -609,7 +610,9 @@ void EditorRiga::senza_posizione(std::string& uscita) {
 void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
                                                   std::string& uscita) {
   const Ridimensionamento& r = ridimensionamento_;
-  const int n = colonne_, c = r.colonna, trovata = colonna - 1;
+  const int n = colonne_;
+  const int c = r.colonna;
+  const int trovata = colonna - 1;
   const bool tagliata = trovata == std::min(c, r.minime - 1);
   // The rows of the line's row above the cursor once wrapped again, or -1
   // when a terminal that wraps again would not have put it there. After a
@@ -617,9 +620,7 @@ void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
   // (tmux reports the column after the last) or start the next.
   const Ridisposta attesa = ridisposta();
   int su_ridisposta = -1;
-  if (!attesa.in_attesa && trovata == attesa.colonna)
-    su_ridisposta = attesa.giu;
-  else if (attesa.in_attesa && trovata == n)
+  if (attesa.in_attesa ? trovata == n : trovata == attesa.colonna)
     su_ridisposta = attesa.giu;
   else if (attesa.in_attesa && trovata == 0)
     su_ridisposta = attesa.giu + 1;
@@ -693,7 +694,7 @@ void EditorRiga::sostituisci(std::size_t da, std::size_t a,
     ++modifiche.back().digitati;
   } else if (da != a || !nuovo.empty()) {
     modifiche.push_back(
-        {da, testo_.substr(da, a - da), nuovo.size(), digitato ? 1u : 0u});
+        {da, testo_.substr(da, a - da), nuovo.size(), digitato ? 1U : 0U});
   }
   testo_.replace(da, a - da, nuovo);
   // The part shown started in what changed: it is chosen anew.
@@ -720,11 +721,11 @@ void EditorRiga::inserisci(std::string_view testo, bool digitato) {
 void EditorRiga::taglia(std::size_t da, std::size_t a) {
   const bool avanti = da == cursore_;
   std::string tolto = testo_.substr(da, a - da);
-  std::deque<std::string>& testi = tagliati_.testi;
+  std::vector<std::string>& testi = tagliati_.testi;
   if (precedente_ == Ultimo::taglio && !testi.empty()) {
     testi.front() = avanti ? testi.front() + tolto : tolto + testi.front();
   } else if (!tolto.empty()) {
-    testi.push_front(std::move(tolto));
+    testi.insert(testi.begin(), std::move(tolto));
     if (testi.size() > kMassimoTagliati) testi.pop_back();
   }
   tagliati_.cima = 0;

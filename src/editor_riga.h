@@ -21,7 +21,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +36,8 @@ enum class Ridisposizione { sconosciuta, ridispone, taglia };
 
 // The texts killed in this run, for Ctrl-Y in any line after.
 struct Tagliati {
-  std::deque<std::string> testi;  // newest first
-  std::size_t cima = 0;           // the one Ctrl-Y yanks; Alt-Y moves it
+  std::vector<std::string> testi;  // newest first
+  std::size_t cima = 0;            // the one Ctrl-Y yanks; Alt-Y moves it
 };
 
 class EditorRiga {

@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kMassimoRiga = 4096;
 // A screen's text is a few rows; past this only its last rows are kept,
 // which is all a redraw shows.
-constexpr std::size_t kMassimoSchermo = 64 * 1024;
+constexpr std::size_t kMassimoSchermo = std::size_t{64} * 1024;
 
 // A new row for the output.
 void a_capo() {

@@ -56,7 +56,9 @@ bool con_ctrl_o_alt(std::string_view parametri) {
   const std::size_t separatore = parametri.find(';');
   if (separatore == std::string_view::npos) return false;
   const int modificatori = primo_parametro(parametri.substr(separatore + 1));
-  constexpr int kAlt = 2, kCtrl = 4;  // in the number less one
+  // In the number less one.
+  constexpr int kAlt = 2;
+  constexpr int kCtrl = 4;
   return modificatori > 1 && ((modificatori - 1) & (kAlt | kCtrl)) != 0;
 }
 

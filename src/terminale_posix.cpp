@@ -28,7 +28,7 @@ constexpr int kQuieto = static_cast<int>(ModoTerminale::quieto);
 constexpr int kGrezzo = static_cast<int>(ModoTerminale::grezzo);
 
 // Standard output's buffer at a terminal: more than any screen writes.
-constexpr std::size_t kBufferUscita = 64 * 1024;
+constexpr std::size_t kBufferUscita = std::size_t{64} * 1024;
 
 constexpr char kIncollaAcceso[] = "\x1b[?2004h";
 constexpr char kIncollaSpento[] = "\x1b[?2004l";
