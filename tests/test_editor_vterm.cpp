@@ -197,6 +197,15 @@ const CasoRidimensiona kCasiRidimensiona[] = {
     {"AllargaLunga", 20, {{200, 24}}, riga_mista(120), 60},
     {"Altezza", 80, {{80, 5}, {30, 5}, {80, 24}}, kTrentasei, 2},
     {"Bassa", 80, {{40, 2}, {40, 1}, {80, 24}}, kTrentasei, 0},
+    // Wide characters wrapped at every width on the way when the answers
+    // come only after the last (KeysBeforeTheAnswerOrNone): at 9 columns
+    // a wide character that does not fit leaves a blank that is the
+    // line's at 2.
+    {"LarghiInRaffica",
+     30,
+     {{9, 24}, {2, 24}},
+     "abcxyz07abcxyz07abcxyz07abcxああああああa",
+     0},
 };
 
 class EditorVtermRidimensiona
