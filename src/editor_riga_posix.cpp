@@ -51,10 +51,9 @@ Tasto prossimo_tasto(EditorRiga& editor, std::deque<Tasto>& rimandati) {
 // prompt's written again (see riscrivi_righe).
 void dopo_ridimensionamento(const EditorRiga& editor, int colonne_prima,
                             std::string& uscita) {
-  if (editor.ridisposizione() != Ridisposizione::sconosciuta)
-    tty.ridisposizione = editor.ridisposizione();
+  ridisposizione_vista(editor.ridisposizione());
   if (tty.ridisposizione != Ridisposizione::taglia ||
-      tty.colonne <= colonne_prima)
+      colonne_terminale() <= colonne_prima)
     return;
   // Without the terminal's word, the prompt's row is where the rows since
   // the clear put it.
@@ -72,7 +71,7 @@ std::optional<std::string> leggi_riga_modificabile() {
   svuota_uscita();
   // The width is measured now: a resize before matters no more (cleared
   // first, so that one coming meanwhile is not lost).
-  tty.ridimensionato = 0;
+  dimentica_ridimensionamento();
   EditorRiga editor(tty.riga_corrente, colonne_terminale(), tty.storia,
                     tty.tagliati);
   editor.supponi(tty.ridisposizione);
@@ -91,9 +90,9 @@ std::optional<std::string> leggi_riga_modificabile() {
     EditorRiga::Esito esito = EditorRiga::Esito::continua;
     switch (tasto.tipo) {
       case TipoTasto::ridimensionamento:
-        if (!editor.attende_posizione()) colonne_prima = tty.colonne;
-        tty.colonne = colonne_terminale();
-        editor.ridimensiona(tty.colonne, righe_terminale(), uscita);
+        if (const int prima = ridimensionata(); !editor.attende_posizione())
+          colonne_prima = prima;
+        editor.ridimensiona(colonne_terminale(), righe_terminale(), uscita);
         if (tty.posizione_senza_risposta) {
           editor.senza_posizione(uscita);
           dopo_ridimensionamento(editor, colonne_prima, uscita);
@@ -110,14 +109,13 @@ std::optional<std::string> leggi_riga_modificabile() {
         editor.riprendi(uscita);
         break;
       case TipoTasto::scadenza:
-        tty.posizione_senza_risposta = true;
+        posizione_senza_risposta();
         editor.senza_posizione(uscita);
         break;
       default: esito = editor.tasto(tasto, uscita);
     }
     disegna(uscita);
-    if (editor.ridisposizione() != Ridisposizione::sconosciuta)
-      tty.ridisposizione = editor.ridisposizione();
+    ridisposizione_vista(editor.ridisposizione());
     switch (esito) {
       case EditorRiga::Esito::continua: continue;
       case EditorRiga::Esito::pulisci_schermo:

@@ -65,6 +65,15 @@ void mostra_riga_di_stato(std::string_view testo) {
 
 bool riga_di_stato_da_ridisegnare() { return tty.stato_da_ridisegnare != 0; }
 
+void togli_riga_di_stato_dal_gestore() {
+  if (!tty.stato_mostrato) return;
+  tty.stato_mostrato = 0;
+  tty.stato_da_ridisegnare = 1;
+  scrivi_al_terminale(tty.cancella_stato, tty.cancella_stato_lunghezza);
+}
+
+void riga_di_stato_da_rifare() { tty.stato_da_ridisegnare = 1; }
+
 void togli_riga_di_stato() {
   SegnaliRimandati rimandati(segnali_del_terminale());
   if (!tty.stato_mostrato) return;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "console.h"
 #include "console_interna.h"
@@ -161,6 +162,8 @@ void riga_finita(std::string_view riga) { tieni(riga); }
 
 void schermo_ignoto() { tty.schermo_noto = false; }
 
+int ridimensionata() { return std::exchange(tty.colonne, colonne_terminale()); }
+
 int righe_terminale() {
   struct winsize dimensioni;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &dimensioni) != 0 ||
@@ -178,9 +181,7 @@ void dopo_risveglio(TipoTasto risveglio) {
     schermo_ignoto();
     uscita = "\r\x1b[K" + tty.riga_corrente;
   } else {
-    const int colonne = colonne_terminale();
-    const bool allargata = colonne > tty.colonne;
-    tty.colonne = colonne;
+    const bool allargata = colonne_terminale() > ridimensionata();
     if (!allargata || tty.ridisposizione != Ridisposizione::taglia) return;
     // The row the output stands on: the last of the screen's, or higher
     // when the rows since the clear do not fill it; drawn again too, the

@@ -85,13 +85,6 @@ void ripristina_terminale() {
   if (tty.in) (void)imposta_modo(kOriginale);
 }
 
-void togli_stato_dal_gestore() {
-  if (!tty.stato_mostrato) return;
-  tty.stato_mostrato = 0;
-  tty.stato_da_ridisegnare = 1;
-  scrivi_al_terminale(tty.cancella_stato, tty.cancella_stato_lunghezza);
-}
-
 // The row the cursor stands on ended, where it has text: what the shell
 // writes next (its prompt, "Quit") stands on a row of its own. Safe in a
 // signal handler.
@@ -119,7 +112,7 @@ void sveglia_lettura() {
 void al_segnale_fatale(int segnale) {
   int errno_salvato = errno;
   rimuovi_temporaneo_dopo_segnale();
-  togli_stato_dal_gestore();
+  togli_riga_di_stato_dal_gestore();
   chiudi_riga();
   ripristina_terminale();
   // Neither call fails for a signal the handler was installed for.
@@ -156,7 +149,7 @@ bool installa(int segnale, void (*gestore)(int)) {
 // continue handler, which runs after this one, wakes a waiting read.
 void al_sospendi(int /*segnale*/) {
   int errno_salvato = errno;
-  togli_stato_dal_gestore();
+  togli_riga_di_stato_dal_gestore();
   ripristina_terminale();
   // None of these fails for a valid signal and mask: they were all made
   // once already, at the start.
@@ -180,7 +173,7 @@ void al_riprendi(int /*segnale*/) {
   // Refused: the terminal went away, which the next read tells.
   if (tty.modo != kOriginale) (void)imposta_modo(tty.modo);
   tty.ripreso = 1;
-  tty.stato_da_ridisegnare = 1;
+  riga_di_stato_da_rifare();
   sveglia_lettura();
   errno = errno_salvato;
 }
@@ -188,7 +181,7 @@ void al_riprendi(int /*segnale*/) {
 void al_ridimensionamento(int /*segnale*/) {
   int errno_salvato = errno;
   tty.ridimensionato = 1;
-  tty.stato_da_ridisegnare = 1;
+  riga_di_stato_da_rifare();
   sveglia_lettura();
   errno = errno_salvato;
 }
@@ -252,6 +245,15 @@ void svuota_sveglia() {
   }
 }
 
+void dimentica_ridimensionamento() { tty.ridimensionato = 0; }
+
+void ridisposizione_vista(Ridisposizione ridisposizione) {
+  if (ridisposizione != Ridisposizione::sconosciuta)
+    tty.ridisposizione = ridisposizione;
+}
+
+void posizione_senza_risposta() { tty.posizione_senza_risposta = true; }
+
 TipoTasto risveglio() {
   if (tty.ripreso) {
     tty.ripreso = 0;
@@ -295,7 +297,7 @@ void avvia_console() {
     std::perror("ricerca: setvbuf");
   tty.capace = tty.uscita_terminale && term_con_sequenze();
   tty.ridisposizione = ridisposizione_supposta();
-  tty.colonne = colonne_terminale();
+  (void)ridimensionata();
   for (int segnale : kSegnaliFatali) {
     struct sigaction attuale;
     // A signal the caller chose to ignore (nohup, background jobs) stays so.

@@ -104,6 +104,13 @@ class ModoPerLettura {
   ModoTerminale precedente_;
 };
 
+// What a resize or a continue showed, kept for the run: what the terminal
+// does with its rows, whether it answers where its cursor is; and a resize
+// that came before a line read began, which matters no more.
+void ridisposizione_vista(Ridisposizione ridisposizione);
+void posizione_senza_risposta();
+void dimentica_ridimensionamento();
+
 // The signals whose handlers write to the terminal (Ctrl-Z, the fatal
 // ones, resize, continue): held back (SegnaliRimandati) while something is
 // drawn that must be drawn whole before any of them runs.
@@ -119,6 +126,14 @@ void scrivi_al_terminale(const char* dati, std::size_t n);
 // The bytes that woke a read taken from the pipe; the events stay set.
 void svuota_sveglia();
 
+// --- riga_di_stato_posix.cpp ---
+
+// The status line taken away by a signal handler, with the bytes made
+// ready for it; and drawn again at the next redraw (after a resize or a
+// continue). Safe in a signal handler.
+void togli_riga_di_stato_dal_gestore();
+void riga_di_stato_da_rifare();
+
 // --- schermo_posix.cpp ---
 
 // A drawing: bytes that move the cursor and draw in place (the line
@@ -127,6 +142,10 @@ void svuota_sveglia();
 // as all output is. The row the output stands on is left to its owner to
 // tell (riga_finita).
 void disegna(std::string_view byte);
+
+// The window's width now taken as the one a resize was last seen at; the
+// width before.
+int ridimensionata();
 
 // The columns and rows of the terminal on standard output now (80 x 24
 // when it does not tell).
