@@ -168,9 +168,10 @@ struct DopoPrima {
 // wraps first), escape sequences take no room.
 template <typename A_capo>
 DopoPrima disponi(std::string_view testo, int colonne, A_capo&& a_capo,
-                  int inizio = 0) {
+                  int inizio = 0, bool in_attesa = false) {
   DopoPrima dopo;
   dopo.colonna = inizio;
+  dopo.a_capo_in_attesa = in_attesa;
   for (std::size_t i = 0; i < testo.size(); i += passo_utf8(testo, i)) {
     const auto c = static_cast<unsigned char>(testo[i]);
     if (c == 0x1b && i + 1 < testo.size() && testo[i + 1] == '[') {
@@ -185,6 +186,10 @@ DopoPrima disponi(std::string_view testo, int colonne, A_capo&& a_capo,
     }
     if (c == '\t') {
       dopo.colonna = std::min(colonne - 1, (dopo.colonna / 8 + 1) * 8);
+      dopo.a_capo_in_attesa = false;
+    }
+    if (c == '\r') {
+      dopo.colonna = 0;
       dopo.a_capo_in_attesa = false;
     }
     if (c < 0x20 || c == 0x7f) continue;
@@ -216,6 +221,18 @@ std::string sequenza_csi(int numero, char finale) {
 
 int colonna_dopo(std::string_view testo, int colonne) {
   return misura_prima(testo, std::max(1, colonne)).colonna;
+}
+
+Disposizione disposizione(std::string_view testo, int colonne, int colonna,
+                          bool a_capo_in_attesa) {
+  Disposizione fatta;
+  const DopoPrima dopo = disponi(
+      testo, std::max(1, colonne),
+      [&](std::size_t a) { fatta.righe_nuove.push_back(a); }, colonna,
+      a_capo_in_attesa);
+  fatta.colonna = dopo.colonna;
+  fatta.a_capo_in_attesa = dopo.a_capo_in_attesa;
+  return fatta;
 }
 
 std::size_t entra_in_riga(std::string_view testo, int inizio, int limite) {

@@ -204,6 +204,18 @@ class EditorRiga {
   int riga_prompt_ = 0;
 };
 
+// `testo` written from column `colonna` of a row (the last column filled,
+// with `a_capo_in_attesa`) as a terminal `colonne` wide writes it, by the
+// rule of colonna_dopo: the byte each new row starts at, and where the
+// cursor is left.
+struct Disposizione {
+  std::vector<std::size_t> righe_nuove;
+  int colonna = 0;
+  bool a_capo_in_attesa = false;
+};
+Disposizione disposizione(std::string_view testo, int colonne, int colonna,
+                          bool a_capo_in_attesa);
+
 // How much of `testo`, written from column `inizio`, ends by column
 // `limite` on the same row: its bytes (the rule of colonna_dopo).
 std::size_t entra_in_riga(std::string_view testo, int inizio, int limite);

@@ -32,50 +32,39 @@ void a_capo() {
     tty.righe.resize(static_cast<std::size_t>(tty.riga) + 1);
 }
 
-// The rows `testo` writes on, followed as a terminal that cuts its rows
-// lays them out at the window's width now (the tab rule of colonna_dopo):
-// each row's text as written, to write it again where the window widens.
-void segui_righe(std::string_view testo) {
-  const int colonne = colonne_terminale();
-  for (std::size_t i = 0; i < testo.size(); i += passo_utf8(testo, i)) {
-    const auto c = static_cast<unsigned char>(testo[i]);
-    if (c == 0x1b) {
-      const std::size_t fine = testo.find_first_of(
-          "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~",
-          i + 2);
-      i = fine == std::string_view::npos ? testo.size() : fine;
+// The text of a row as it is written again: the escape sequences out.
+std::string senza_sequenze(std::string_view testo) {
+  std::string pulito;
+  for (std::size_t i = 0; i < testo.size(); ++i) {
+    if (testo[i] == '\n' || testo[i] == '\r') continue;
+    if (testo[i] == '\x1b' && i + 1 < testo.size() && testo[i + 1] == '[') {
+      for (i += 2; i < testo.size() && (testo[i] < 0x40 || testo[i] > 0x7e);)
+        ++i;
       continue;
     }
-    if (c == '\n') {
-      a_capo();
-      continue;
-    }
-    if (c == '\r') {
-      tty.colonna = 0;
-      tty.a_capo_in_attesa = false;
-      continue;
-    }
-    if (c == '\t') {
-      tty.colonna = std::min(colonne - 1, (tty.colonna / 8 + 1) * 8);
-      tty.a_capo_in_attesa = false;
-      tty.righe[static_cast<std::size_t>(tty.riga)] += '\t';
-      continue;
-    }
-    if (c < 0x20 || c == 0x7f) continue;
-    const int w = std::min(
-        larghezza_carattere(testo.substr(i, passo_utf8(testo, i))), colonne);
-    if (w == 0) {
-      tty.righe[static_cast<std::size_t>(tty.riga)] +=
-          testo.substr(i, passo_utf8(testo, i));
-      continue;
-    }
-    if (tty.a_capo_in_attesa || tty.colonna + w > colonne) a_capo();
-    tty.righe[static_cast<std::size_t>(tty.riga)] +=
-        testo.substr(i, passo_utf8(testo, i));
-    tty.colonna += w;
-    tty.a_capo_in_attesa = tty.colonna >= colonne;
-    tty.colonna = std::min(tty.colonna, colonne - 1);
+    pulito += testo[i];
   }
+  return pulito;
+}
+
+// The rows `testo` writes on, followed as a terminal that cuts its rows
+// lays them out at the window's width now (disposizione, the one column
+// rule): each row's text as written, to write it again where the window
+// widens.
+void segui_righe(std::string_view testo) {
+  const Disposizione fatta = disposizione(testo, colonne_terminale(),
+                                          tty.colonna, tty.a_capo_in_attesa);
+  std::size_t da = 0;
+  for (const std::size_t a : fatta.righe_nuove) {
+    tty.righe[static_cast<std::size_t>(tty.riga)] +=
+        senza_sequenze(testo.substr(da, a - da));
+    a_capo();
+    da = a;
+  }
+  tty.righe[static_cast<std::size_t>(tty.riga)] +=
+      senza_sequenze(testo.substr(da));
+  tty.colonna = fatta.colonna;
+  tty.a_capo_in_attesa = fatta.a_capo_in_attesa;
 }
 
 // What is kept of the screen: its text since the clear, its row now.
