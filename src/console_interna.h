@@ -43,12 +43,13 @@ void dopo_risveglio(TipoTasto risveglio);
 class ModoPerTasto {
  public:
   ModoPerTasto();
-  ~ModoPerTasto();
+  // POSIX puts the mode before back; only the Windows console's is empty.
+  ~ModoPerTasto();  // NOLINT(performance-trivially-destructible)
   ModoPerTasto(const ModoPerTasto&) = delete;
   ModoPerTasto& operator=(const ModoPerTasto&) = delete;
 
  private:
-  int precedente_;
+  int precedente_ = 0;  // the mode before, where modes are the program's
 };
 
 // True where one key press may arrive as several bytes that make one key

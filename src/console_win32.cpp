@@ -206,7 +206,7 @@ void pulisci_schermo() {
 void chiudi_console() {}
 
 // The console's mode is set for each read of a key.
-ModoPerTasto::ModoPerTasto() : precedente_(0) {}
+ModoPerTasto::ModoPerTasto() = default;
 ModoPerTasto::~ModoPerTasto() = default;
 
 // The console's window events are not read: its own line editing and
