@@ -20,27 +20,35 @@
 
 namespace {
 
-// Console state: whether each standard handle is a console, and the input
-// modes found at start (a key read changes them while it waits). The
-// console handler, on a thread of its own, reads these.
-HANDLE ingresso = INVALID_HANDLE_VALUE;
-HANDLE uscita = INVALID_HANDLE_VALUE;
-bool console_in = false;
-bool console_out = false;
-DWORD modi_originali = 0;
-std::atomic<bool> modi_salvati{false};
-
-// Set when a console line ended with Ctrl-Z: the line is given, and the
-// read after it meets the end of input.
-bool fine_dopo_ctrl_z = false;
-// The first half of a character that a console read cut in two.
-wchar_t surrogato_aperto = 0;
+// The console's one owner: whether each standard handle is a console, the
+// input modes found at start (a key read changes them while it waits), a
+// line's end met early, half a character a read cut in two, and where the
+// status line starts. The console handler, on a thread of its own, reads
+// the modes.
+struct Console {
+  HANDLE ingresso = INVALID_HANDLE_VALUE;
+  HANDLE uscita = INVALID_HANDLE_VALUE;
+  bool in = false;
+  bool out = false;
+  DWORD modi_originali = 0;
+  std::atomic<bool> modi_salvati{false};
+  // A console line ended with Ctrl-Z: the line is given, and the read
+  // after it meets the end of input.
+  bool fine_dopo_ctrl_z = false;
+  // The first half of a character that a console read cut in two.
+  wchar_t surrogato_aperto = 0;
+  // Where the status line starts, while one is drawn.
+  bool riga_di_stato_mostrata = false;
+  COORD inizio_riga_di_stato = {0, 0};
+};
+Console console;
 
 }  // namespace
 
 void ripristina_console() {
   // Nothing else can be done if the console refuses its old modes.
-  if (modi_salvati) (void)SetConsoleMode(ingresso, modi_originali);
+  if (console.modi_salvati)
+    (void)SetConsoleMode(console.ingresso, console.modi_originali);
 }
 
 namespace {
@@ -76,24 +84,25 @@ bool riempi_da_console(std::string& dati) {
   // read again rather than take it for the end of input.
   for (int tentativo = 0;; ++tentativo) {
     SetLastError(ERROR_SUCCESS);
-    if (ReadConsoleW(ingresso, blocco, 1024, &letti, nullptr) && letti > 0)
+    if (ReadConsoleW(console.ingresso, blocco, 1024, &letti, nullptr) &&
+        letti > 0)
       break;
     if (GetLastError() != ERROR_OPERATION_ABORTED || tentativo == 50)
       return false;
     Sleep(20);
   }
   std::wstring testo;
-  if (surrogato_aperto != 0) testo += surrogato_aperto;
-  surrogato_aperto = 0;
+  if (console.surrogato_aperto != 0) testo += console.surrogato_aperto;
+  console.surrogato_aperto = 0;
   testo.append(blocco, letti);
   std::size_t ctrl_z = testo.find(L'\x1A');
   if (ctrl_z != std::wstring::npos) {
     testo.resize(ctrl_z);
     ctrl_z_letto = true;
     // What came before Ctrl-Z is the last line; the read after it ends.
-    fine_dopo_ctrl_z = true;
+    console.fine_dopo_ctrl_z = true;
   } else if (testo.back() >= 0xD800 && testo.back() <= 0xDBFF) {
-    surrogato_aperto = testo.back();
+    console.surrogato_aperto = testo.back();
     testo.pop_back();
   }
   dati = in_utf8(testo);
@@ -103,27 +112,30 @@ bool riempi_da_console(std::string& dati) {
 }  // namespace
 
 void avvia_console() {
-  ingresso = GetStdHandle(STD_INPUT_HANDLE);
-  uscita = GetStdHandle(STD_OUTPUT_HANDLE);
+  console.ingresso = GetStdHandle(STD_INPUT_HANDLE);
+  console.uscita = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD modi_uscita;
-  console_in = ingresso != INVALID_HANDLE_VALUE && ingresso != nullptr &&
-               GetConsoleMode(ingresso, &modi_originali) != 0;
-  modi_salvati = console_in;
-  console_out = uscita != INVALID_HANDLE_VALUE && uscita != nullptr &&
-                GetConsoleMode(uscita, &modi_uscita) != 0;
+  console.in = console.ingresso != INVALID_HANDLE_VALUE &&
+               console.ingresso != nullptr &&
+               GetConsoleMode(console.ingresso, &console.modi_originali) != 0;
+  console.modi_salvati = console.in;
+  console.out = console.uscita != INVALID_HANDLE_VALUE &&
+                console.uscita != nullptr &&
+                GetConsoleMode(console.uscita, &modi_uscita) != 0;
   // Without a console there are no console events to handle.
   SetConsoleCtrlHandler(al_evento_console, TRUE);
 }
 
 void scrivi(std::string_view testo) {
-  if (console_out) {
+  if (console.out) {
     std::wstring w = in_utf16(testo);
     const wchar_t* p = w.data();
     std::size_t resto = w.size();
     while (resto > 0) {
       DWORD parte = resto > 8192 ? 8192 : static_cast<DWORD>(resto);
       DWORD scritti = 0;
-      if (!WriteConsoleW(uscita, p, parte, &scritti, nullptr) || scritti == 0)
+      if (!WriteConsoleW(console.uscita, p, parte, &scritti, nullptr) ||
+          scritti == 0)
         return;  // a console that is gone: nothing can be shown anyway
       p += scritti;
       resto -= scritti;
@@ -136,24 +148,21 @@ void scrivi(std::string_view testo) {
 
 namespace {
 
-// Where the status line starts, while one is drawn.
-bool riga_di_stato_mostrata = false;
-COORD inizio_riga_di_stato = {0, 0};
-
 // Blanks the status line's cells, from its start to the end of the line,
 // and puts the cursor back at its start. A console that refuses these
 // calls keeps what it showed: let go, as there is nowhere else to tell it.
 void cancella_riga_di_stato() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(uscita, &info)) {
-    auto celle = static_cast<DWORD>(info.dwSize.X - inizio_riga_di_stato.X);
+  if (GetConsoleScreenBufferInfo(console.uscita, &info)) {
+    auto celle =
+        static_cast<DWORD>(info.dwSize.X - console.inizio_riga_di_stato.X);
     DWORD fatte;
-    FillConsoleOutputCharacterW(uscita, L' ', celle, inizio_riga_di_stato,
-                                &fatte);
-    FillConsoleOutputAttribute(uscita, info.wAttributes, celle,
-                               inizio_riga_di_stato, &fatte);
+    FillConsoleOutputCharacterW(console.uscita, L' ', celle,
+                                console.inizio_riga_di_stato, &fatte);
+    FillConsoleOutputAttribute(console.uscita, info.wAttributes, celle,
+                               console.inizio_riga_di_stato, &fatte);
   }
-  SetConsoleCursorPosition(uscita, inizio_riga_di_stato);
+  SetConsoleCursorPosition(console.uscita, console.inizio_riga_di_stato);
 }
 
 }  // namespace
@@ -163,41 +172,43 @@ bool riga_di_stato_da_ridisegnare() { return false; }
 
 bool riga_di_stato_possibile(int colonne) {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  return console_out && GetConsoleScreenBufferInfo(uscita, &info) != 0 &&
+  return console.out &&
+         GetConsoleScreenBufferInfo(console.uscita, &info) != 0 &&
          info.dwSize.X >= colonne;
 }
 
 void mostra_riga_di_stato(std::string_view testo) {
-  if (riga_di_stato_mostrata) {
+  if (console.riga_di_stato_mostrata) {
     cancella_riga_di_stato();
   } else {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(uscita, &info)) return;
-    inizio_riga_di_stato = info.dwCursorPosition;
-    riga_di_stato_mostrata = true;
+    if (!GetConsoleScreenBufferInfo(console.uscita, &info)) return;
+    console.inizio_riga_di_stato = info.dwCursorPosition;
+    console.riga_di_stato_mostrata = true;
   }
   scrivi(testo);
 }
 
 void togli_riga_di_stato() {
-  if (!riga_di_stato_mostrata) return;
+  if (!console.riga_di_stato_mostrata) return;
   cancella_riga_di_stato();
-  riga_di_stato_mostrata = false;
+  console.riga_di_stato_mostrata = false;
 }
 
 // Blanks the whole console buffer, as "cls" does. Failures are let go, as
 // for the status line: the screen keeps its text.
 void pulisci_schermo() {
-  if (!console_out) return;
+  if (!console.out) return;
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(uscita, &info)) return;
+  if (!GetConsoleScreenBufferInfo(console.uscita, &info)) return;
   DWORD celle =
       static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   COORD origine = {0, 0};
   DWORD fatte;
-  FillConsoleOutputCharacterW(uscita, L' ', celle, origine, &fatte);
-  FillConsoleOutputAttribute(uscita, info.wAttributes, celle, origine, &fatte);
-  SetConsoleCursorPosition(uscita, origine);
+  FillConsoleOutputCharacterW(console.uscita, L' ', celle, origine, &fatte);
+  FillConsoleOutputAttribute(console.uscita, info.wAttributes, celle, origine,
+                             &fatte);
+  SetConsoleCursorPosition(console.uscita, origine);
 }
 
 // Never asked to wait a while: keys are not grouped here.
@@ -215,8 +226,8 @@ TipoTasto risveglio() { return TipoTasto::niente; }
 void dopo_risveglio(TipoTasto /*risveglio*/) {}
 
 Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int /*attesa_ms*/) {
-  if (fine_dopo_ctrl_z) return Ingresso::fine;
-  if (console_in && per_tasto) {
+  if (console.fine_dopo_ctrl_z) return Ingresso::fine;
+  if (console.in && per_tasto) {
     // A key with two codes (arrows, function keys) is two key presses.
     int tasto = _getch();
     if (tasto == 3) termina_per_interruzione();
@@ -225,12 +236,13 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int /*attesa_ms*/) {
     dati.assign(1, static_cast<char>(tasto));
     return Ingresso::dati;
   }
-  if (console_in)
+  if (console.in)
     return riempi_da_console(dati) ? Ingresso::dati : Ingresso::fine;
   char blocco[4096];
   DWORD letti = 0;
   // A pipe whose writer is gone fails with ERROR_BROKEN_PIPE: the end too.
-  if (!ReadFile(ingresso, blocco, sizeof blocco, &letti, nullptr) || letti == 0)
+  if (!ReadFile(console.ingresso, blocco, sizeof blocco, &letti, nullptr) ||
+      letti == 0)
     return Ingresso::fine;
   dati.assign(blocco, letti);
   return Ingresso::dati;
