@@ -33,7 +33,8 @@ endif()
 # terminals, which needs libvterm (found by tests/CMakeLists.txt): without
 # it its test says so and is skipped.
 set(RICERCA_FUZZ_BERSAGLI fuzz_ricerca fuzz_ricerca_righe_lunghe)
-if(RICERCA_VTERM_INCLUDE AND RICERCA_VTERM_LIBRERIA)
+if(RICERCA_VTERM_INCLUDE AND RICERCA_VTERM_LIBRERIA OR CMAKE_CROSSCOMPILING)
+  # A cross build skips every fuzz target below, saying why.
   list(APPEND RICERCA_FUZZ_BERSAGLI fuzz_editor)
 elseif(NOT WIN32)
   add_test(NAME fuzz_editor COMMAND sh -c
