@@ -243,19 +243,6 @@ std::size_t entra_in_riga(std::string_view testo, int inizio, int limite) {
   return fine;
 }
 
-std::vector<std::string> righe_disposte(std::string_view testo, int colonne) {
-  std::vector<std::string> righe;
-  std::size_t inizio = 0;
-  disponi(testo, std::max(1, colonne), [&](std::size_t a) {
-    std::string_view riga = testo.substr(inizio, a - inizio);
-    if (riga.ends_with('\n')) riga.remove_suffix(1);
-    righe.emplace_back(riga);
-    inizio = a;
-  });
-  righe.emplace_back(testo.substr(inizio));
-  return righe;
-}
-
 EditorRiga::EditorRiga(std::string_view prima, int colonne,
                        std::vector<std::string>& storia, Tagliati& tagliati)
     : prima_(prima),

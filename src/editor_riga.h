@@ -220,11 +220,6 @@ Disposizione disposizione(std::string_view testo, int colonne, int colonna,
 // `limite` on the same row: its bytes (the rule of colonna_dopo).
 std::size_t entra_in_riga(std::string_view testo, int inizio, int limite);
 
-// The rows a terminal `colonne` wide shows for `testo` written from the
-// top-left corner: wrapped as terminals wrap (the tab rule of
-// colonna_dopo), each row's text as written, line ends dropped.
-std::vector<std::string> righe_disposte(std::string_view testo, int colonne);
-
 // ESC [ `numero` `finale`, the number left out when it is 1 (a move by
 // one, as terminals take it).
 std::string sequenza_csi(int numero, char finale);

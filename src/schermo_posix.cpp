@@ -23,6 +23,14 @@ constexpr std::size_t kMassimoRiga = 4096;
 // which is all a redraw shows.
 constexpr std::size_t kMassimoSchermo = std::size_t{64} * 1024;
 
+// The window's size as the terminal tells it; nothing (zeros) where it
+// does not.
+winsize finestra() {
+  winsize dimensioni{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &dimensioni) != 0) return winsize{};
+  return dimensioni;
+}
+
 // A new row for the output.
 void a_capo() {
   ++tty.riga;
@@ -154,11 +162,8 @@ void schermo_ignoto() { tty.schermo_noto = false; }
 int ridimensionata() { return std::exchange(tty.colonne, colonne_terminale()); }
 
 int righe_terminale() {
-  struct winsize dimensioni;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &dimensioni) != 0 ||
-      dimensioni.ws_row == 0)
-    return 24;
-  return dimensioni.ws_row;
+  const unsigned short righe = finestra().ws_row;
+  return righe == 0 ? 24 : righe;
 }
 
 void dopo_risveglio(TipoTasto risveglio) {
@@ -183,9 +188,6 @@ void dopo_risveglio(TipoTasto risveglio) {
 }
 
 int colonne_terminale() {
-  struct winsize dimensioni;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &dimensioni) != 0 ||
-      dimensioni.ws_col == 0)
-    return 80;
-  return dimensioni.ws_col;
+  const unsigned short colonne = finestra().ws_col;
+  return colonne == 0 ? 80 : colonne;
 }
