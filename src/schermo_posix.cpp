@@ -141,6 +141,18 @@ std::string schermo_di_nuovo() {
   return "\x1b[H\x1b[2J" + tty.schermo;
 }
 
+namespace {
+
+// Row `riga` since the clear as a terminal that cuts its rows shows it at
+// the window's width now: what passes the edge is left out, so that the
+// row written again never wraps over the ones below it.
+std::string_view riga_al_bordo(int riga) {
+  const std::string_view testo = tty.righe[static_cast<std::size_t>(riga)];
+  return testo.substr(0, entra_in_riga(testo, 0, colonne_terminale()));
+}
+
+}  // namespace
+
 void riscrivi_righe(int riga_schermo, std::string& uscita) {
   if (!tty.schermo_noto || tty.righe.empty()) return;
   uscita +=
@@ -148,7 +160,7 @@ void riscrivi_righe(int riga_schermo, std::string& uscita) {
       "7";
   for (int su = 1; su < riga_schermo && su <= tty.riga; ++su) {
     uscita += "\x1b[" + std::to_string(riga_schermo - su) + "H\x1b[2K";
-    uscita += tty.righe[static_cast<std::size_t>(tty.riga - su)];
+    uscita += riga_al_bordo(tty.riga - su);
   }
   uscita +=
       "\x1b"
@@ -181,7 +193,8 @@ void dopo_risveglio(TipoTasto risveglio) {
     // when the rows since the clear do not fill it; drawn again too, the
     // cursor left after it, and the rows below erased.
     riscrivi_righe(std::min(tty.riga + 1, righe_terminale()), uscita);
-    uscita += "\r\x1b[2K" + tty.righe[static_cast<std::size_t>(tty.riga)];
+    uscita += "\r\x1b[2K";
+    uscita += riga_al_bordo(tty.riga);
     uscita += "\x1b[J";
   }
   disegna(uscita);

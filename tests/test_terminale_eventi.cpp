@@ -391,6 +391,23 @@ TEST_F(Ridimensionamento, WidenedXtermWhileTypingShowsThePromptWhole) {
       << schermo.testo();
 }
 
+// Widened but still narrower than the rows written wide: each row is
+// written again cut at the new width, not wrapped over the rows below it.
+TEST_F(Ridimensionamento, WidenedXtermLessThanTheRowsCutsThemInPlace) {
+  alla_riga("gatto", true);
+  const std::size_t stretta = ridimensiona(30);
+  const std::size_t media = ridimensiona(37);
+  const SchermoTerminale schermo = tagliato({{stretta, 30}, {media, 37}});
+  EXPECT_NE(
+      schermo.testo().find("        Inserisci la stringa o la sot\n\n        "
+                           "gatto"),
+      std::string::npos)
+      << schermo.testo();
+  EXPECT_NE(schermo.testo().find("        I.T.I.S. Fenzoradi      Quast\n\n"),
+            std::string::npos)
+      << schermo.testo();
+}
+
 // The line stays on its one row, scrolled within it, whatever the width:
 // after a terminal rewrapped its rows at the new width, the program draws
 // the prompt's row and the line again, once, the cursor in its place.
