@@ -34,7 +34,7 @@ if [ ! -f "$banca" ]; then
   exit 1
 fi
 
-# The compiler of the first .cpp file of src/ (not of its subfolders) in
+# The compiler of the first .cpp file of src/ in
 # the database, then those files.
 mapfile -t righe < <(python3 - "$banca" <<'FINE'
 import json, os, shlex, sys
@@ -43,7 +43,7 @@ visti = set()
 compilatore = ""
 for voce in json.load(open(sys.argv[1])):
     nome = os.path.realpath(os.path.join(voce["directory"], voce["file"]))
-    if os.path.dirname(nome) == radice and nome.endswith(".cpp"):
+    if nome.startswith(radice + os.sep) and nome.endswith(".cpp"):
         visti.add(os.path.relpath(nome))
         if not compilatore:
             comando = voce.get("arguments") or shlex.split(voce["command"])

@@ -4,11 +4,11 @@
 # for it); OFF elsewhere, aarch64 included. -DRICERCA_SSE2=OFF builds the
 # plain code on x86 too, so that it can be tested where it is not the default.
 # Sets RICERCA_SSE2_DEFINIZIONE, the compile definition that tells the
-# sources (src/vettoriale.h) which code to build.
+# sources (src/motore/vettoriale.h) which code to build.
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
 
-# The same test src/vettoriale.h makes when the build does not say.
+# The same test src/motore/vettoriale.h makes when the build does not say.
 check_cxx_source_compiles([=[
 #if !defined(__SSE2__) && !defined(_M_X64)
 #error the compiler does not target SSE2

@@ -7,7 +7,7 @@ add_executable(test_guasti
   test_concorrenza.cpp
   test_file_ostili.cpp
   test_uscita_non_scrivibile.cpp)
-target_link_libraries(test_guasti PRIVATE terminale ricerca_core
+target_link_libraries(test_guasti PRIVATE terminale ricerca_comandi
   GTest::gtest_main)
 add_dependencies(test_guasti ricerca)
 gtest_discover_tests(test_guasti DISCOVERY_TIMEOUT 30)

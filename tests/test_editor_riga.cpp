@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor_riga.h"
+#include "larghezza.h"
 #include "schermo_terminale.h"
 
 namespace {

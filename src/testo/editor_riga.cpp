@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "larghezza.h"
 #include "testo.h"
 
 namespace {

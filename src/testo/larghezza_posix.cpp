@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "editor_riga.h"
+#include "larghezza.h"
 #include "testo.h"
 
 namespace {

@@ -224,13 +224,6 @@ std::size_t entra_in_riga(std::string_view testo, int inizio, int limite);
 // one, as terminals take it).
 std::string sequenza_csi(int numero, char finale);
 
-// The columns a terminal gives one UTF-8 character: 2 for East Asian wide
-// characters and most emoji, 0 for combining marks, 1 otherwise.
-int larghezza_carattere(std::string_view carattere);
-// Whether one UTF-8 character belongs to a word, as readline counts words:
-// letters and digits of any script (iswalnum under a UTF-8 locale).
-bool carattere_di_parola(std::string_view carattere);
-
 // The column where writing `testo` from a row's start leaves the cursor, in
 // a window `colonne` wide: tabs to every eighth column but never past the
 // last one, each character as wide as larghezza_carattere says, wrapping
