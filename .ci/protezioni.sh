@@ -67,7 +67,7 @@ if [[ $(riga "Stack clash protection") != yes* ]]; then
   if ((sonde > 0)); then
     echo "Stack clash protection: sì, $sonde sonde di pagina nel disassemblato"
   elif grep -q -- -fstack-clash-protection \
-    "$cartella/CMakeFiles/ricerca_comandi.dir/flags.make"; then
+    "$cartella/src/comandi/CMakeFiles/ricerca_comandi.dir/flags.make"; then
     echo "Stack clash protection: sì, -fstack-clash-protection; nessuna" \
       "funzione ha un frame tanto grande da sondare"
   else
@@ -75,9 +75,9 @@ if [[ $(riga "Stack clash protection") != yes* ]]; then
   fi
 fi
 
-# The objects of ricerca and of its library.
+# The objects of ricerca and of its layers' libraries.
 mapfile -t oggetti < <(find "$cartella/CMakeFiles/ricerca.dir" \
-  "$cartella/CMakeFiles/ricerca_comandi.dir" -name '*.o' | sort)
+  "$cartella/src" -name '*.o' | sort)
 ((${#oggetti[@]} > 0)) || sbaglio "nessun oggetto in $cartella/CMakeFiles"
 marcato() {
   grep -qF "Properties: $marchio" <<<"$(readelf -nW "$1" 2>/dev/null)"
@@ -86,7 +86,7 @@ if marcato "$programma"; then
   echo "Control flow integrity: sì, il programma è marcato ($marchio)"
 elif [ "$protezione_flusso" = -mbranch-protection=standard ] &&
   ! grep -q -- "$protezione_flusso" \
-    "$cartella/CMakeFiles/ricerca_comandi.dir/flags.make"; then
+    "$cartella/src/comandi/CMakeFiles/ricerca_comandi.dir/flags.make"; then
   echo "Control flow integrity: no, $protezione_flusso è solo delle build" \
     "ARM64 native (cmake/protezioni.cmake)"
 else
