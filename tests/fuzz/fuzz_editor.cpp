@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes become steps on the line editor at an
 // emulated terminal (libvterm, or the model that reflows its rows), each
-// step checked by the bench (tests/banco_editor.h) against its own model of
-// the line: the text, the part shown, the cursor's cell, the rows above
+// step checked by the bench (tests/banco/banco_editor.h) against its own model
+// of the line: the text, the part shown, the cursor's cell, the rows above
 // kept, nothing else left on the screen, the bytes written in proportion.
 //
 // Input: byte 0 picks the terminal (bit 0) and whether '<' '>' may mark
