@@ -11,7 +11,7 @@ uso() {
   echo "uso: $0 FILE_RISULTATI [NOME]" >&2
   exit 2
 }
-[ $# -ge 1 ] && [ $# -le 2 ] || uso
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then uso; fi
 risultati=$1
 [ -r "$risultati" ] || { echo "ERRORE: non leggibile: $risultati" >&2; exit 1; }
 leggimi=$(cd "$(dirname "$0")" && pwd)/README.md
