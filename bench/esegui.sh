@@ -1,15 +1,24 @@
 #!/bin/bash
 # The benchmark of the search, with its peers timed side by side.
-#   bench/esegui.sh [ROUNDS]     (ROUNDS alternating rounds, 9 if not given;
-#                                 the slow awk program runs in every third)
-# Builds the program and the benchmark tools in build-bench/, writes the
-# strings files into a temporary directory on /dev/shm (removed at the end),
-# prints the results as Markdown tables and keeps them in
-# build-bench/risultati.md, with every time taken in build-bench/campioni.txt.
-# Not part of the test run.
+#   bench/esegui.sh [--sezione NAME] [ROUNDS]
+# ROUNDS alternating rounds, 9 if not given; the slow awk program runs in
+# every third. Builds the program and the benchmark tools in build-bench/,
+# writes the strings files into a temporary directory on /dev/shm (removed
+# at the end), prints the results as Markdown tables, keeps them in
+# build-bench/risultati.md, with every time taken in build-bench/campioni.txt,
+# and puts them into bench/README.md between its lines
+# "<!-- risultati -->" and "<!-- fine risultati -->" (bench/scrivi_risultati.sh),
+# or with --sezione NAME between "<!-- risultati NAME -->" and
+# "<!-- fine risultati NAME -->", a run kept beside the latest (a run before a
+# change). Not part of the test run.
 set -euo pipefail
 
 RADICE=$(cd "$(dirname "$0")/.." && pwd)
+SEZIONE=
+if [ "${1:-}" = --sezione ]; then
+  SEZIONE=${2:?"uso: $0 [--sezione NOME] [GIRI]"}
+  shift 2
+fi
 GIRI=${1:-9}
 COSTRUZIONE="$RADICE/build-bench"
 PROGRAMMA="$COSTRUZIONE/ricerca"
@@ -45,6 +54,16 @@ cmake -S "$RADICE" -B "$COSTRUZIONE" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$COSTRUZIONE" -j2 >/dev/null
 
 CARICO_INIZIALE=$(cut -d' ' -f1-3 /proc/loadavg)
+# The commit measured, and whether the tree differs from it (the results
+# file this script writes into aside).
+if COMMIT=$(git -C "$RADICE" rev-parse --short=12 HEAD 2>/dev/null); then
+  if [ -n "$(git -C "$RADICE" status --porcelain --untracked-files=no -- . \
+    ':(exclude)bench/README.md')" ]; then
+    COMMIT="$COMMIT, with changes not committed"
+  fi
+else
+  COMMIT="unknown (not a git checkout)"
+fi
 CARTELLA=$(mktemp -d /dev/shm/ricerca-bench.XXXXXX)
 trap 'rm -rf "$CARTELLA"' EXIT
 
@@ -203,10 +222,13 @@ genera "$CARTELLA/1024" 1024
 (cd "$CARTELLA/1024" && picco_rss are) >"$CARTELLA/rss1024"
 rm -rf "$CARTELLA/1024"
 
+CARICO_FINALE=$(cut -d' ' -f1-3 /proc/loadavg)
+
 # --- table -----------------------------------------------------------------
 {
   echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)," \
-    "$(date -u +%Y-%m-%d), load average before the run: $CARICO_INIZIALE."
+    "$(date -u +%Y-%m-%d), load average before the run: $CARICO_INIZIALE, after it: $CARICO_FINALE."
+  echo "Commit: $COMMIT."
   echo "Strings file: $DIMENSIONE bytes; medians of $GIRI alternating rounds (gawk: of $(( (GIRI + 2) / 3 )), in every third round)."
   echo
   echo "| workload | counts (exact, substring) | search | I/O floor | grep -F -c | rg -c -F | gawk | search ÷ floor | search ÷ grep | search ÷ rg | gawk ÷ search | peak RSS |"
@@ -251,3 +273,4 @@ rm -rf "$CARTELLA/1024"
   echo
   echo "Peak RSS of a search for \`are\`: $(mib "$(cat "$CARTELLA/rss64")") on 64 MiB, $(mib "${MED[comune,rss]}") on 256 MiB, $(mib "$(cat "$CARTELLA/rss1024")") on 1 GiB."
 } | tee "$RISULTATI"
+bash "$RADICE/bench/scrivi_risultati.sh" "$RISULTATI" ${SEZIONE:+"$SEZIONE"}

@@ -3,7 +3,7 @@
 #   cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 # The tests run under qemu-user (package qemu-user-static): CTest starts the
 # test programs through it, and the programs they start themselves go
-# through the kernel's binfmt_misc (package binfmt-support, see README.md).
+# through the kernel's binfmt_misc (package binfmt-support, see PACKAGING.md).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
