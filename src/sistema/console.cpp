@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "console_interna.h"
+#include "lettura.h"
 #include "file.h"
 #include "tasto.h"
 #include "testo.h"

@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "console.h"
-#include "console_interna.h"
+#include "lettura.h"
 #include "file.h"
 #include "utf16_win32.h"
 

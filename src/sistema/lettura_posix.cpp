@@ -9,8 +9,8 @@
 #include <chrono>
 #include <string>
 
-#include "console_interna.h"
-#include "terminale_posix.h"
+#include "lettura.h"
+#include "console_posix.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "console.h"
-#include "console_interna.h"
+#include "lettura.h"
 #include "editor_riga.h"
 #include "segnali_rimandati_posix.h"
-#include "terminale_posix.h"
+#include "console_posix.h"
 #include "testo.h"
 
 namespace {

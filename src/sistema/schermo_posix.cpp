@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "console.h"
-#include "console_interna.h"
-#include "terminale_posix.h"
+#include "lettura.h"
+#include "console_posix.h"
 #include "testo.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <utility>
 
 #include "console.h"
-#include "console_interna.h"
+#include "lettura.h"
 #include "file.h"
-#include "terminale_posix.h"
+#include "console_posix.h"
 
 Terminale tty;
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "console.h"
-#include "console_interna.h"
+#include "lettura.h"
 #include "editor_riga.h"
-#include "terminale_posix.h"
+#include "console_posix.h"
 
 namespace {
 
