@@ -10,10 +10,13 @@
 #include <string>
 #include <system_error>
 
-#include "lettura.h"
 #include "file.h"
+#include "lettura.h"
+#include "riga_modificabile.h"
+#include "schermo.h"
 #include "tasto.h"
 #include "testo.h"
+#include "visualizzatore.h"
 
 namespace {
 

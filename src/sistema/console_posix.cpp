@@ -15,9 +15,10 @@
 #include <utility>
 
 #include "console.h"
-#include "lettura.h"
-#include "file.h"
 #include "console_posix.h"
+#include "file.h"
+#include "riga_di_stato.h"
+#include "schermo.h"
 
 Terminale tty;
 
@@ -253,18 +254,6 @@ void ridisposizione_vista(Ridisposizione ridisposizione) {
 }
 
 void posizione_senza_risposta() { tty.posizione_senza_risposta = true; }
-
-TipoTasto risveglio() {
-  if (tty.ripreso) {
-    tty.ripreso = 0;
-    return TipoTasto::ripresa;
-  }
-  if (tty.ridimensionato) {
-    tty.ridimensionato = 0;
-    return TipoTasto::ridimensionamento;
-  }
-  return TipoTasto::niente;
-}
 
 ModoPerLettura::ModoPerLettura(ModoTerminale modo)
     : precedente_(static_cast<ModoTerminale>(static_cast<int>(tty.modo))) {

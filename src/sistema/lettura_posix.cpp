@@ -9,8 +9,8 @@
 #include <chrono>
 #include <string>
 
-#include "lettura.h"
 #include "console_posix.h"
+#include "lettura.h"
 
 namespace {
 
@@ -70,4 +70,16 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int attesa_ms) {
     return Ingresso::dati;
   }
   return terminale_perso(letti, errno) ? Ingresso::persa : Ingresso::fine;
+}
+
+TipoTasto risveglio() {
+  if (tty.ripreso) {
+    tty.ripreso = 0;
+    return TipoTasto::ripresa;
+  }
+  if (tty.ridimensionato) {
+    tty.ridimensionato = 0;
+    return TipoTasto::ridimensionamento;
+  }
+  return TipoTasto::niente;
 }

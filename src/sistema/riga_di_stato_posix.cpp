@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "console.h"
-#include "lettura.h"
-#include "editor_riga.h"
-#include "segnali_rimandati_posix.h"
 #include "console_posix.h"
+#include "editor_riga.h"
+#include "riga_di_stato.h"
+#include "schermo.h"
+#include "segnali_rimandati_posix.h"
 #include "testo.h"
 
 namespace {

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "console.h"
-#include "lettura.h"
-#include "editor_riga.h"
 #include "console_posix.h"
+#include "editor_riga.h"
+#include "riga_modificabile.h"
+#include "schermo.h"
 
 namespace {
 

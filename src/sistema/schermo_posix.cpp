@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "console.h"
-#include "lettura.h"
 #include "console_posix.h"
+#include "schermo.h"
 #include "testo.h"
 
 namespace {

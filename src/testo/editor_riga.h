@@ -1,8 +1,8 @@
 // The line editor of a terminal, for the search text and the strings typed
 // at I, with no input or output of its own: given decoded keys and the
 // window's width, it says what to write to the terminal. Its driver
-// (riga_modificabile_posix.cpp) reads the keys and writes what it says. The keys
-// are readline's, in its emacs mode: moves by characters and words, kills
+// (riga_modificabile_posix.cpp) reads the keys and writes what it says. The
+// keys are readline's, in its emacs mode: moves by characters and words, kills
 // into a ring that Ctrl-Y and Alt-Y yank from, transposition, undo, the
 // history and its reverse incremental search.
 //
