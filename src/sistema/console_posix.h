@@ -23,12 +23,12 @@ struct Terminale {
   // --- The modes (signal handlers read these) ---
   struct termios modi_originali {};
   // Standard input is a terminal whose modes the program takes.
-  volatile sig_atomic_t in = 0;
+  volatile sig_atomic_t ingresso_terminale = 0;
   volatile sig_atomic_t modo = static_cast<int>(ModoTerminale::originale);
   // Standard output is a terminal that takes control sequences (TERM set,
   // and not "dumb"): the clear-screen and the status line are for it, and
-  // with `in` the editor and bracketed paste.
-  bool capace = false;
+  // with `ingresso_terminale` the editor and bracketed paste.
+  bool accetta_sequenze = false;
   // Bracketed paste is on (while the program's own modes are).
   volatile sig_atomic_t incolla_acceso = 0;
 
@@ -52,13 +52,13 @@ struct Terminale {
   bool schermo_noto = false;
   // What the program wrote on the row the output stands on, from its
   // start (at most a row's worth of program text: the prompts are short).
-  std::string riga_corrente;
+  std::string testo_riga_schermo;
   // The window's width when a resize was last seen to.
   int colonne = 0;
   // The rows since the clear, as a terminal that cuts its rows has them:
   // the text of each, and where the output stands.
-  std::vector<std::string> righe;
-  int riga = 0;
+  std::vector<std::string> righe_schermo;
+  int riga_schermo = 0;
   int colonna = 0;
   bool a_capo_in_attesa = false;
 
@@ -68,7 +68,7 @@ struct Terminale {
   // Standard output is a terminal, and the cursor stands after text on
   // its row (the handlers of the fatal signals end that row).
   bool uscita_terminale = false;
-  volatile sig_atomic_t riga_aperta = 0;
+  volatile sig_atomic_t riga_schermo_aperta = 0;
   // Taken away by a handler, or the window resized, since it was drawn.
   volatile sig_atomic_t stato_da_ridisegnare = 0;
   int inizio_stato = 0;  // the column it starts at

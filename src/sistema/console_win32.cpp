@@ -36,13 +36,13 @@ void avvia_console() {
   console.ingresso = GetStdHandle(STD_INPUT_HANDLE);
   console.uscita = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD modi_uscita;
-  console.in = console.ingresso != INVALID_HANDLE_VALUE &&
-               console.ingresso != nullptr &&
-               GetConsoleMode(console.ingresso, &console.modi_originali) != 0;
-  console.modi_salvati = console.in;
-  console.out = console.uscita != INVALID_HANDLE_VALUE &&
-                console.uscita != nullptr &&
-                GetConsoleMode(console.uscita, &modi_uscita) != 0;
+  console.ingresso_console =
+      console.ingresso != INVALID_HANDLE_VALUE && console.ingresso != nullptr &&
+      GetConsoleMode(console.ingresso, &console.modi_originali) != 0;
+  console.modi_salvati = console.ingresso_console;
+  console.uscita_console = console.uscita != INVALID_HANDLE_VALUE &&
+                           console.uscita != nullptr &&
+                           GetConsoleMode(console.uscita, &modi_uscita) != 0;
   // Without a console there are no console events to handle.
   SetConsoleCtrlHandler(al_evento_console, TRUE);
 }

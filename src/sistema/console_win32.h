@@ -16,8 +16,8 @@
 struct Console {
   HANDLE ingresso = INVALID_HANDLE_VALUE;
   HANDLE uscita = INVALID_HANDLE_VALUE;
-  bool in = false;
-  bool out = false;
+  bool ingresso_console = false;
+  bool uscita_console = false;
   DWORD modi_originali = 0;
   std::atomic<bool> modi_salvati{false};
   // A console line ended with Ctrl-Z: the line is given, and the read

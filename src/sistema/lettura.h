@@ -11,7 +11,7 @@
 // ends it too), nothing within the wait, a terminal that went away (a
 // hangup: what was typed of a line is dropped), or a wake-up (a resize or
 // a continue, which risveglio() then tells) before anything came.
-enum class Ingresso { dati, fine, niente, persa, risveglio };
+enum class Ingresso { dati, fine, niente, terminale_perso, risveglio };
 
 // Reads what standard input has next into `dati`. `dati` may come back
 // empty (a Windows console read that holds back half a character): the

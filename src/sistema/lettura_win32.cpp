@@ -56,7 +56,7 @@ TipoTasto risveglio() { return TipoTasto::niente; }
 // Never asked to wait a while: keys are not grouped here.
 Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int /*attesa_ms*/) {
   if (console.fine_dopo_ctrl_z) return Ingresso::fine;
-  if (console.in && per_tasto) {
+  if (console.ingresso_console && per_tasto) {
     // A key with two codes (arrows, function keys) is two key presses.
     int tasto = _getch();
     if (tasto == 3) termina_per_interruzione();
@@ -65,7 +65,7 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int /*attesa_ms*/) {
     dati.assign(1, static_cast<char>(tasto));
     return Ingresso::dati;
   }
-  if (console.in)
+  if (console.ingresso_console)
     return riempi_da_console(dati) ? Ingresso::dati : Ingresso::fine;
   char blocco[4096];
   DWORD letti = 0;

@@ -30,7 +30,7 @@ bool riga_di_stato_da_ridisegnare() { return false; }
 
 bool riga_di_stato_possibile(int colonne) {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  return console.out &&
+  return console.uscita_console &&
          GetConsoleScreenBufferInfo(console.uscita, &info) != 0 &&
          info.dwSize.X >= colonne;
 }

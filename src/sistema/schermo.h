@@ -51,6 +51,6 @@ std::string schermo_di_nuovo();
 // xterm keeps only a few cells past the edge when it narrows, and an
 // erase at the narrow width does not reach those: rows written wide come
 // back cut, rows written narrow with another writing's leftovers.
-void riscrivi_righe(int riga_schermo, std::string& uscita);
+void riscrivi_righe_schermo(int riga_schermo, std::string& uscita);
 // The screen no longer shows what the program wrote (a shell wrote on it).
 void schermo_ignoto();

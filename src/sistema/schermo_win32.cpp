@@ -10,7 +10,7 @@
 #include "utf16_win32.h"
 
 void scrivi(std::string_view testo) {
-  if (console.out) {
+  if (console.uscita_console) {
     std::wstring w = in_utf16(testo);
     const wchar_t* p = w.data();
     std::size_t resto = w.size();
@@ -32,7 +32,7 @@ void scrivi(std::string_view testo) {
 // Blanks the whole console buffer, as "cls" does. Failures are let go, as
 // for the status line: the screen keeps its text.
 void pulisci_schermo() {
-  if (!console.out) return;
+  if (!console.uscita_console) return;
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(console.uscita, &info)) return;
   DWORD celle =
