@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "file.h"
+#include "schermo.h"
 
 void scrivi_guasto(std::string_view messaggio, std::error_code causa) {
   scrivi(messaggio);

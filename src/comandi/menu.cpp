@@ -2,6 +2,7 @@
 #include "menu.h"
 
 #include "console.h"
+#include "schermo.h"
 #include "testo.h"
 
 void titolo() {

@@ -8,6 +8,7 @@
 #include "file.h"
 #include "guasto.h"
 #include "menu.h"
+#include "schermo.h"
 #include "testo.h"
 
 namespace {

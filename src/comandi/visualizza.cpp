@@ -8,6 +8,7 @@
 #include "guasto.h"
 #include "menu.h"
 #include "report.h"
+#include "schermo.h"
 
 void visualizza_ultima_ricerca() {
   std::error_code errore;

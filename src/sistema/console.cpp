@@ -10,10 +10,13 @@
 #include <string>
 #include <system_error>
 
-#include "console_interna.h"
 #include "file.h"
+#include "lettura.h"
+#include "riga_modificabile.h"
+#include "schermo.h"
 #include "tasto.h"
 #include "testo.h"
+#include "visualizzatore.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ struct CodaIngresso {
   std::string in_attesa;
   std::size_t consumati = 0;
   bool finito = false;
-  bool perso = false;
+  bool terminale_perso = false;
   bool risvegliata = false;  // the last read ended on a wake-up
 
   std::string_view resto() const {
@@ -52,7 +55,9 @@ bool riempi(bool per_tasto, int attesa_ms = -1, bool al_risveglio = false) {
   // A console read may give nothing (half a character held back): again.
   while (dati.empty()) {
     switch (leggi_ingresso(dati, per_tasto, attesa_ms)) {
-      case Ingresso::persa: coda.perso = true; [[fallthrough]];
+      case Ingresso::terminale_perso:
+        coda.terminale_perso = true;
+        [[fallthrough]];
       case Ingresso::fine: coda.finito = true; return false;
       case Ingresso::niente: return false;
       case Ingresso::risveglio:
@@ -179,7 +184,7 @@ std::string leggi_riga() {
   bool letto_qualcosa = false;
   for (;;) {
     if (coda.vuota() && !riempi(false)) {
-      if (!letto_qualcosa || coda.perso) throw FineInput{};
+      if (!letto_qualcosa || coda.terminale_perso) throw FineInput{};
       break;  // a last line without its line end
     }
     letto_qualcosa = true;

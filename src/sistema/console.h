@@ -1,10 +1,11 @@
-// Console and shell services: keys, lines, the screen, the status line and
-// the viewer. Shared code in console.cpp; the rest per platform
-// (console_win32.cpp, and the POSIX terminal's files: terminale_posix.h).
+// The console's start and end, and the keys and lines read from it. What
+// every platform shares is in console.cpp; the rest is in console_posix.cpp
+// and console_win32.cpp.
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "tasto.h"
 
 // Thrown by a key or line read that meets the end of standard input;
 // main() catches it and ends the program normally.
@@ -13,9 +14,6 @@ struct FineInput {};
 // Sets up signal handling and remembers the terminal's modes, so that they
 // can be put back whatever ends the program. Called once, first thing.
 void avvia_console();
-
-// Writes program text (UTF-8) to standard output as it is.
-void scrivi(std::string_view testo);
 
 // At a terminal, the cursor left at the start of a row of its own, where
 // the program's last row has text: the shell's prompt then stands alone.
@@ -27,23 +25,6 @@ void chiudi_console();
 // scrivi() does: the cause on standard error, a report being written not
 // published, status 1. A closed pipe is SIGPIPE's, as for any program.
 void svuota_uscita();
-
-// A status line: one short line drawn where the cursor stands, redrawn in
-// place, and taken away leaving the screen and the cursor as they were.
-// Only where standard output is a terminal at least `colonne` wide, so
-// that the line never wraps.
-bool riga_di_stato_possibile(int colonne);
-// Draws the status line, in place of the one drawn before if any.
-void mostra_riga_di_stato(std::string_view testo);
-// Takes the status line away, if one is drawn.
-void togli_riga_di_stato();
-// Whether the status line was taken away or the window changed by
-// something else than the program (a stop, a resize) since it was drawn.
-bool riga_di_stato_da_ridisegnare();
-
-// Blanks the screen and puts the cursor top left; does nothing when
-// standard output is not a terminal.
-void pulisci_schermo();
 
 // Reads one key without echo and without waiting for Enter (one byte of
 // standard input when it is not a terminal). Throws FineInput at the end,
@@ -64,3 +45,51 @@ void apri_documento(const std::string& nome_file);
 // Asks a yes/no question (the prompt is already written): reads keys until
 // "s" or "n", either case, and returns it in lower case.
 char chiedi_si_no();
+
+// --- For the console's own files ---
+
+// Puts back the modes the terminal or console had when the program
+// started, for a way out that skips exit()'s handlers.
+void ripristina_console();
+
+// The mode a key read needs (keys one by one, unechoed), for as long as
+// it lives: held across all the reads that make one key, whose bytes may
+// come apart, so that the terminal's line mode and its signal keys never
+// come back between them.
+class ModoPerTasto {
+ public:
+  ModoPerTasto();
+  // POSIX puts the mode before back; only the Windows console's is empty.
+  ~ModoPerTasto();  // NOLINT(performance-trivially-destructible)
+  ModoPerTasto(const ModoPerTasto&) = delete;
+  ModoPerTasto& operator=(const ModoPerTasto&) = delete;
+
+ private:
+  int precedente_ = 0;  // the mode before, where modes are the program's
+};
+
+// True where one key press may arrive as several bytes that make one key
+// (a terminal's escape sequences, UTF-8 characters): key reads then take
+// them whole. False where each byte or code is a key of its own (piped
+// input, the Windows console).
+bool tasti_in_sequenze();
+
+// Where the terminal's signal keys come as keys (while a key read takes
+// them), a signal key typed (Ctrl-C, Ctrl-\\, Ctrl-Z as the user's modes
+// set them) raises its signal; true then, and the key counts for nothing.
+// Never for a key inside a paste, which is text.
+bool tasto_di_segnale(char byte);
+
+// Ends the program because standard output could not be written: `errore`
+// is errno after the failed call.
+[[noreturn]] void uscita_non_scrivibile(int errore);
+
+// One whole key from standard input, decoded (see tasto.h), with its bytes
+// as typed in `byte` if asked, or the wake-up that came first. Where keys
+// do not come in sequences each byte is a key. With `attesa_ms` >= 0,
+// TipoTasto::scadenza when nothing came in that time. Throws FineInput at
+// the end of input.
+Tasto leggi_tasto_intero(std::string* byte = nullptr, int attesa_ms = -1);
+
+// Marks standard input as ended: every later read meets its end.
+void segna_fine_input();

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <string>
 
-#include "console_interna.h"
-#include "terminale_posix.h"
+#include "console_posix.h"
+#include "lettura.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ Pronto attendi_ingresso(int attesa_ms) {
 
 // A terminal that has gone away (hung up, its window closed) answers a
 // read with EIO, or with nothing and then fails its own queries.
-bool terminale_perso(ssize_t letti, int errore) {
-  if (!tty.in) return false;
+bool lettura_da_terminale_perso(ssize_t letti, int errore) {
+  if (!tty.ingresso_terminale) return false;
   if (letti < 0) return errore == EIO;
   struct termios modi;
   return tcgetattr(STDIN_FILENO, &modi) != 0;
@@ -69,5 +69,18 @@ Ingresso leggi_ingresso(std::string& dati, bool per_tasto, int attesa_ms) {
     dati.assign(blocco, static_cast<std::size_t>(letti));
     return Ingresso::dati;
   }
-  return terminale_perso(letti, errno) ? Ingresso::persa : Ingresso::fine;
+  return lettura_da_terminale_perso(letti, errno) ? Ingresso::terminale_perso
+                                                  : Ingresso::fine;
+}
+
+TipoTasto risveglio() {
+  if (tty.ripreso) {
+    tty.ripreso = 0;
+    return TipoTasto::ripresa;
+  }
+  if (tty.ridimensionato) {
+    tty.ridimensionato = 0;
+    return TipoTasto::ridimensionamento;
+  }
+  return TipoTasto::niente;
 }

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "console.h"
-#include "console_interna.h"
+#include "console_posix.h"
 #include "editor_riga.h"
+#include "riga_di_stato.h"
+#include "schermo.h"
 #include "segnali_rimandati_posix.h"
-#include "terminale_posix.h"
 #include "testo.h"
 
 namespace {
@@ -39,7 +39,7 @@ void prepara_cancellazione() {
 }  // namespace
 
 bool riga_di_stato_possibile(int colonne) {
-  return tty.capace && colonne <= colonne_terminale();
+  return tty.accetta_sequenze && colonne <= colonne_terminale();
 }
 
 void mostra_riga_di_stato(std::string_view testo) {
@@ -49,7 +49,7 @@ void mostra_riga_di_stato(std::string_view testo) {
     uscita.assign(tty.cancella_stato, tty.cancella_stato_lunghezza);
   } else {
     const int colonne = colonne_terminale();
-    tty.inizio_stato = colonna_dopo(tty.riga_corrente, colonne);
+    tty.inizio_stato = colonna_dopo(tty.testo_riga_schermo, colonne);
     prepara_cancellazione();
   }
   const int colonne = colonne_terminale();

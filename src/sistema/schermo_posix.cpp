@@ -10,15 +10,15 @@
 #include <utility>
 
 #include "console.h"
-#include "console_interna.h"
-#include "terminale_posix.h"
+#include "console_posix.h"
+#include "schermo.h"
 #include "testo.h"
 
 namespace {
 
 // The program's rows are its prompts, far shorter than this; a row longer
 // is kept up to here.
-constexpr std::size_t kMassimoRiga = 4096;
+constexpr std::size_t kMassimoRigaSchermo = 4096;
 // A screen's text is a few rows; past this only its last rows are kept,
 // which is all a redraw shows.
 constexpr std::size_t kMassimoSchermo = std::size_t{64} * 1024;
@@ -33,11 +33,11 @@ winsize finestra() {
 
 // A new row for the output.
 void a_capo() {
-  ++tty.riga;
+  ++tty.riga_schermo;
   tty.colonna = 0;
   tty.a_capo_in_attesa = false;
-  if (tty.righe.size() <= static_cast<std::size_t>(tty.riga))
-    tty.righe.resize(static_cast<std::size_t>(tty.riga) + 1);
+  if (tty.righe_schermo.size() <= static_cast<std::size_t>(tty.riga_schermo))
+    tty.righe_schermo.resize(static_cast<std::size_t>(tty.riga_schermo) + 1);
 }
 
 // The text of a row as it is written again: the escape sequences out.
@@ -59,17 +59,17 @@ std::string senza_sequenze(std::string_view testo) {
 // lays them out at the window's width now (disposizione, the one column
 // rule): each row's text as written, to write it again where the window
 // widens.
-void segui_righe(std::string_view testo) {
+void segui_righe_schermo(std::string_view testo) {
   const Disposizione fatta = disposizione(testo, colonne_terminale(),
                                           tty.colonna, tty.a_capo_in_attesa);
   std::size_t da = 0;
   for (const std::size_t a : fatta.righe_nuove) {
-    tty.righe[static_cast<std::size_t>(tty.riga)] +=
+    tty.righe_schermo[static_cast<std::size_t>(tty.riga_schermo)] +=
         senza_sequenze(testo.substr(da, a - da));
     a_capo();
     da = a;
   }
-  tty.righe[static_cast<std::size_t>(tty.riga)] +=
+  tty.righe_schermo[static_cast<std::size_t>(tty.riga_schermo)] +=
       senza_sequenze(testo.substr(da));
   tty.colonna = fatta.colonna;
   tty.a_capo_in_attesa = fatta.a_capo_in_attesa;
@@ -77,7 +77,8 @@ void segui_righe(std::string_view testo) {
 
 // What is kept of the screen: its text since the clear, its row now.
 void tieni(std::string_view testo) {
-  if (tty.capace && !tty.righe.empty()) segui_righe(testo);
+  if (tty.accetta_sequenze && !tty.righe_schermo.empty())
+    segui_righe_schermo(testo);
   tty.schermo.append(testo);
   if (tty.schermo.size() > kMassimoSchermo) {
     const std::size_t a_capo =
@@ -87,12 +88,13 @@ void tieni(std::string_view testo) {
   }
   const std::size_t a_capo = testo.find_last_of("\r\n");
   if (a_capo != std::string_view::npos) {
-    tty.riga_corrente.clear();
+    tty.testo_riga_schermo.clear();
     testo.remove_prefix(a_capo + 1);
   }
-  const std::size_t spazio = kMassimoRiga - tty.riga_corrente.size();
-  tty.riga_corrente.append(testo.substr(0, spazio));
-  tty.riga_aperta = tty.riga_corrente.empty() ? 0 : 1;
+  const std::size_t spazio =
+      kMassimoRigaSchermo - tty.testo_riga_schermo.size();
+  tty.testo_riga_schermo.append(testo.substr(0, spazio));
+  tty.riga_schermo_aperta = tty.testo_riga_schermo.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -119,8 +121,8 @@ namespace {
 // cuts its rows hid past the edge: they are still there).
 void schermo_pulito() {
   tty.schermo_noto = true;
-  tty.righe.assign(static_cast<std::size_t>(righe_terminale()), "");
-  tty.riga = 0;
+  tty.righe_schermo.assign(static_cast<std::size_t>(righe_terminale()), "");
+  tty.riga_schermo = 0;
   tty.colonna = 0;
   tty.a_capo_in_attesa = false;
 }
@@ -128,39 +130,40 @@ void schermo_pulito() {
 }  // namespace
 
 void pulisci_schermo() {
-  if (!tty.capace) return;
+  if (!tty.accetta_sequenze) return;
   scrivi("\x1b[H\x1b[2J");
   tty.schermo.clear();
-  tty.riga_corrente.clear();
+  tty.testo_riga_schermo.clear();
   schermo_pulito();
 }
 
 std::string schermo_di_nuovo() {
   schermo_pulito();
-  segui_righe(tty.schermo);
+  segui_righe_schermo(tty.schermo);
   return "\x1b[H\x1b[2J" + tty.schermo;
 }
 
 namespace {
 
-// Row `riga` since the clear as a terminal that cuts its rows shows it at
+// Row `indice` since the clear as a terminal that cuts its rows shows it at
 // the window's width now: what passes the edge is left out, so that the
 // row written again never wraps over the ones below it.
-std::string_view riga_al_bordo(int riga) {
-  const std::string_view testo = tty.righe[static_cast<std::size_t>(riga)];
+std::string_view riga_schermo_al_bordo(int indice) {
+  const std::string_view testo =
+      tty.righe_schermo[static_cast<std::size_t>(indice)];
   return testo.substr(0, entra_in_riga(testo, 0, colonne_terminale()));
 }
 
 }  // namespace
 
-void riscrivi_righe(int riga_schermo, std::string& uscita) {
-  if (!tty.schermo_noto || tty.righe.empty()) return;
+void riscrivi_righe_schermo(int riga_schermo, std::string& uscita) {
+  if (!tty.schermo_noto || tty.righe_schermo.empty()) return;
   uscita +=
       "\x1b"
       "7";
-  for (int su = 1; su < riga_schermo && su <= tty.riga; ++su) {
+  for (int su = 1; su < riga_schermo && su <= tty.riga_schermo; ++su) {
     uscita += "\x1b[" + std::to_string(riga_schermo - su) + "H\x1b[2K";
-    uscita += riga_al_bordo(tty.riga - su);
+    uscita += riga_schermo_al_bordo(tty.riga_schermo - su);
   }
   uscita +=
       "\x1b"
@@ -179,22 +182,23 @@ int righe_terminale() {
 }
 
 void dopo_risveglio(TipoTasto risveglio) {
-  if (!tty.capace) return;
+  if (!tty.accetta_sequenze) return;
   std::string uscita;
   if (risveglio == TipoTasto::ripresa) {
     // The shell wrote its lines meanwhile, and left the cursor on a row
     // of its own.
     schermo_ignoto();
-    uscita = "\r\x1b[K" + tty.riga_corrente;
+    uscita = "\r\x1b[K" + tty.testo_riga_schermo;
   } else {
     const bool allargata = colonne_terminale() > ridimensionata();
     if (!allargata || tty.ridisposizione != Ridisposizione::taglia) return;
     // The row the output stands on: the last of the screen's, or higher
     // when the rows since the clear do not fill it; drawn again too, the
     // cursor left after it, and the rows below erased.
-    riscrivi_righe(std::min(tty.riga + 1, righe_terminale()), uscita);
+    riscrivi_righe_schermo(std::min(tty.riga_schermo + 1, righe_terminale()),
+                           uscita);
     uscita += "\r\x1b[2K";
-    uscita += riga_al_bordo(tty.riga);
+    uscita += riga_schermo_al_bordo(tty.riga_schermo);
     uscita += "\x1b[J";
   }
   disegna(uscita);

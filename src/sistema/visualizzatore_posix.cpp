@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console_interna.h"
+#include "visualizzatore.h"
 
 // POSIX has the program declare environ; glibc declares it only under
 // _GNU_SOURCE, other systems not at all.

@@ -8,18 +8,16 @@
 // Backspace takes one code point, the last mark first, as each was typed.
 //
 // The row: the line starts at the column the prompt's text leaves (a tab
-// stops at the last column, as terminals do), or at column 0 of the next
-// row when that leaves less than half the row. The part shown starts at a
+// stops at the last column, as terminals do). The part shown starts at a
 // character of the line and takes the cells up to the last column; when
 // the cursor is at the end its cell must be free too, so nothing is ever
-// written past the last column and the terminal never wraps. A wide
-// character that does not fit at the end is left out. When the cursor
-// would leave the part shown, the part moves so that the cursor lands in
-// the middle of the room; then, and after any edit or resize, it moves
-// back over the text before it as far as the line's end still shows, so
-// that no column is left empty that text could fill. When the whole line
-// fits, it is all shown. With text hidden before the part, the room's
-// first column shows `<`; with text hidden after, its last shows `>`.
+// written past the last column. A wide character that does not fit at the
+// end is left out. When the cursor would leave the part shown, the part
+// moves so that the cursor lands in the middle of the room (scrolled by
+// half the room, as single-line editors do); then, and after any edit or
+// resize, it moves back over the text before it as far as the line's end
+// still shows, so that no column is left empty that text could fill. When
+// the whole line fits, it is all shown.
 //
 // The edits are kept, each with what it took away, so that undo takes
 // them back one by one to the line as it was given: empty, or the line of
@@ -62,7 +60,7 @@ int larghezza(std::string_view t, std::size_t i) {
 
 // The end of the cell that starts at `i`: its character and the marks
 // after it.
-std::size_t fine_cella(std::string_view t, std::size_t i) {
+std::size_t termine_cella(std::string_view t, std::size_t i) {
   i += passo_utf8(t, i);
   while (i < t.size() && larghezza(t, i) == 0) i += passo_utf8(t, i);
   return i;
@@ -82,9 +80,9 @@ bool di_parola(std::string_view t, std::size_t i) {
 }
 
 // readline's forward-word: past what is no word, then past the word.
-std::size_t fine_parola(std::string_view t, std::size_t i) {
-  while (i < t.size() && !di_parola(t, i)) i = fine_cella(t, i);
-  while (i < t.size() && di_parola(t, i)) i = fine_cella(t, i);
+std::size_t termine_parola(std::string_view t, std::size_t i) {
+  while (i < t.size() && !di_parola(t, i)) i = termine_cella(t, i);
+  while (i < t.size() && di_parola(t, i)) i = termine_cella(t, i);
   return i;
 }
 
@@ -237,11 +235,11 @@ Disposizione disposizione(std::string_view testo, int colonne, int colonna,
 }
 
 std::size_t entra_in_riga(std::string_view testo, int inizio, int limite) {
-  std::size_t fine = testo.size();
+  std::size_t termine = testo.size();
   disponi(
       testo, std::max(1, limite),
-      [&](std::size_t a) { fine = std::min(fine, a); }, inizio);
-  return fine;
+      [&](std::size_t a) { termine = std::min(termine, a); }, inizio);
+  return termine;
 }
 
 EditorRiga::EditorRiga(std::string_view prima, int colonne,
@@ -348,7 +346,7 @@ EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
 EditorRiga::Esito EditorRiga::modifica(TipoTasto tipo, const Tasto& tasto,
                                        std::string& uscita) {
   using T = TipoTasto;
-  const std::size_t fine = testo_.size();
+  const std::size_t termine = testo_.size();
   switch (tipo) {
     case T::invio: chiudi(uscita); return Esito::invio;
     case T::ridisegna: return Esito::pulisci_schermo;
@@ -359,20 +357,20 @@ EditorRiga::Esito EditorRiga::modifica(TipoTasto tipo, const Tasto& tasto,
         togli(cursore_ - passo_indietro_utf8(testo_, cursore_), cursore_);
       break;
     case T::cancella:
-      if (cursore_ < fine) togli(cursore_, fine_cella(testo_, cursore_));
+      if (cursore_ < termine) togli(cursore_, termine_cella(testo_, cursore_));
       break;
     case T::sinistra:
       if (cursore_ > 0) cursore_ = inizio_cella(testo_, cursore_);
       break;
     case T::destra:
-      if (cursore_ < fine) cursore_ = fine_cella(testo_, cursore_);
+      if (cursore_ < termine) cursore_ = termine_cella(testo_, cursore_);
       break;
     case T::parola_indietro: cursore_ = inizio_parola(testo_, cursore_); break;
-    case T::parola_avanti: cursore_ = fine_parola(testo_, cursore_); break;
-    case T::inizio: cursore_ = 0; break;
-    case T::fine: cursore_ = fine; break;
+    case T::parola_avanti: cursore_ = termine_parola(testo_, cursore_); break;
+    case T::inizio_riga: cursore_ = 0; break;
+    case T::fine_riga: cursore_ = termine; break;
     case T::svuota: taglia(0, cursore_); break;
-    case T::taglia_a_fine: taglia(cursore_, fine); break;
+    case T::taglia_a_fine_riga: taglia(cursore_, termine); break;
     case T::taglia_a_spazio:
       taglia(dopo_spazio(testo_, cursore_), cursore_);
       break;
@@ -380,7 +378,7 @@ EditorRiga::Esito EditorRiga::modifica(TipoTasto tipo, const Tasto& tasto,
       taglia(inizio_parola(testo_, cursore_), cursore_);
       break;
     case T::taglia_parola:
-      taglia(cursore_, fine_parola(testo_, cursore_));
+      taglia(cursore_, termine_parola(testo_, cursore_));
       break;
     case T::rimetti:
       if (!tagliati_.testi.empty())
@@ -760,7 +758,7 @@ void EditorRiga::scambia() {
   if (dove == testo_.size() && dove > 0) dove = inizio_cella(testo_, dove);
   if (dove == 0) return;
   const std::size_t prima = inizio_cella(testo_, dove);
-  const std::size_t dopo = fine_cella(testo_, dove);
+  const std::size_t dopo = termine_cella(testo_, dove);
   const std::string scambiati =
       testo_.substr(dove, dopo - dove) + testo_.substr(prima, dove - prima);
   sostituisci(prima, dopo, scambiati);
@@ -815,7 +813,7 @@ int EditorRiga::segno_prima(std::size_t vista) const {
 
 // Whether the part shown from `vista` reaches the line's end with a free
 // cell after it, where the cursor at the end stands.
-bool EditorRiga::fine_in_vista(std::size_t vista) const {
+bool EditorRiga::termine_in_vista(std::size_t vista) const {
   const int resto = stanza() - segno_prima(vista) - 1;
   return resto >= 0 &&
          colonne_tra(testo_, vista, testo_.size(), resto) <= resto;
@@ -825,11 +823,11 @@ bool EditorRiga::fine_in_vista(std::size_t vista) const {
 // shown from `vista`, off the marks.
 bool EditorRiga::cursore_in_vista(std::size_t vista) const {
   if (vista > cursore_) return false;
-  const bool fine = fine_in_vista(vista);
-  if (cursore_ == testo_.size()) return fine;
+  const bool termine_visto = termine_in_vista(vista);
+  if (cursore_ == testo_.size()) return termine_visto;
   const int sotto = std::max(1, larghezza(testo_, cursore_));
-  const int resto =
-      stanza() - segno_prima(vista) - (con_segni() && !fine ? 1 : 0) - sotto;
+  const int resto = stanza() - segno_prima(vista) -
+                    (con_segni() && !termine_visto ? 1 : 0) - sotto;
   return resto >= 0 && colonne_tra(testo_, vista, cursore_, resto) <= resto;
 }
 
@@ -837,7 +835,7 @@ bool EditorRiga::cursore_in_vista(std::size_t vista) const {
 // lands about the middle; then fills the room. When the whole line fits,
 // all of it is shown.
 void EditorRiga::aggiusta_vista() {
-  if (fine_in_vista(0)) {
+  if (termine_in_vista(0)) {
     vista_ = 0;
     return;
   }
@@ -856,11 +854,11 @@ void EditorRiga::aggiusta_vista() {
     }
     // A room too narrow for the middle: the cursor's cell first.
     while (vista_ < cursore_ && !cursore_in_vista(vista_))
-      vista_ = fine_cella(testo_, vista_);
+      vista_ = termine_cella(testo_, vista_);
   }
-  while (vista_ > 0 && fine_in_vista(vista_)) {
+  while (vista_ > 0 && termine_in_vista(vista_)) {
     const std::size_t cella = inizio_cella(testo_, vista_);
-    if (!fine_in_vista(cella)) break;
+    if (!termine_in_vista(cella)) break;
     vista_ = cella;
   }
 }
@@ -869,7 +867,7 @@ void EditorRiga::aggiusta_vista() {
 // and as many of the line's cells as fit between them; a wide character
 // that does not fit is left out, with what follows.
 std::vector<std::string> EditorRiga::celle() const {
-  const bool dopo = con_segni() && !fine_in_vista(vista_);
+  const bool dopo = con_segni() && !termine_in_vista(vista_);
   const auto stanza = static_cast<std::size_t>(this->stanza() - (dopo ? 1 : 0));
   std::vector<std::string> celle;
   if (segno_prima(vista_)) celle.emplace_back(kNascostoPrima);
@@ -880,10 +878,10 @@ std::vector<std::string> EditorRiga::celle() const {
   while (i < testo_.size()) {
     const auto w = static_cast<std::size_t>(larghezza(testo_, i));
     if (celle.size() + w > stanza) break;
-    const std::size_t fine = fine_cella(testo_, i);
-    celle.push_back(mostra(std::string_view(testo_).substr(i, fine - i)));
+    const std::size_t termine = termine_cella(testo_, i);
+    celle.push_back(mostra(std::string_view(testo_).substr(i, termine - i)));
     celle.resize(celle.size() + w - 1);  // a wide character's second cell
-    i = fine;
+    i = termine;
   }
   if (dopo) {
     celle.resize(stanza, " ");
@@ -909,9 +907,9 @@ void EditorRiga::aggiorna(std::string& uscita) {
     vai_alla_colonna(inizio_ + static_cast<int>(uguali), uscita);
     for (std::size_t c = uguali; c < nuove.size(); ++c) uscita += nuove[c];
     if (uguali < nuove.size()) {
-      const int fine = inizio_ + static_cast<int>(nuove.size());
-      a_capo_in_attesa_ = fine >= colonne_;
-      colonna_ = std::min(fine, colonne_ - 1);
+      const int termine = inizio_ + static_cast<int>(nuove.size());
+      a_capo_in_attesa_ = termine >= colonne_;
+      colonna_ = std::min(termine, colonne_ - 1);
     }
     if (nuove.size() < mostrate_.size()) uscita += "\x1b[K";
     mostrate_ = std::move(nuove);

@@ -1,23 +1,21 @@
 // The line editor of a terminal, for the search text and the strings typed
 // at I, with no input or output of its own: given decoded keys and the
 // window's width, it says what to write to the terminal. Its driver
-// (editor_riga_posix.cpp) reads the keys and writes what it says. The keys
-// are readline's, in its emacs mode: moves by characters and words, kills
+// (riga_modificabile_posix.cpp) reads the keys and writes what it says. The
+// keys are readline's, in its emacs mode: moves by characters and words, kills
 // into a ring that Ctrl-Y and Alt-Y yank from, transposition, undo, the
 // history and its reverse incremental search.
 //
-// The line is shown on the row where the prompt left the cursor, after the
-// prompt's text, and never wraps: when it is longer than the room left,
-// the part around the cursor is shown, scrolled by half the room when the
-// cursor would leave it (as single-line editors do) but never leaving
-// columns empty that text could fill, so that the cursor and the text
-// about it are always on the screen and an edit writes at most one row.
-// As in readline's horizontal-scroll mode, a `<` in the room's first
-// column says that text is hidden before, a `>` in its last that text is
-// hidden after; the marks are no part of the line. When the prompt leaves
-// less than half the row, the line goes on a row of its own below it. Each
+// The line is shown after the prompt's text, on the row where the prompt
+// left the cursor (on a row of its own below it when the prompt leaves
+// less than half the row), and never wraps: when it is longer than the
+// room, the part around the cursor is shown, as in readline's
+// horizontal-scroll mode, a `<` in the room's first column saying that
+// text is hidden before, a `>` in its last that text is hidden after; the
+// marks are no part of the line. An edit writes at most one row. Each
 // character takes the columns the terminal gives it: two for East Asian
-// wide characters, none for combining marks.
+// wide characters, none for combining marks. How the part shown is chosen
+// is told in editor_riga.cpp.
 #pragma once
 
 #include <cstddef>
@@ -138,7 +136,7 @@ class EditorRiga {
   int stanza() const;
   bool con_segni() const;
   int segno_prima(std::size_t vista) const;
-  bool fine_in_vista(std::size_t vista) const;
+  bool termine_in_vista(std::size_t vista) const;
   bool cursore_in_vista(std::size_t vista) const;
   void aggiusta_vista();
   std::vector<std::string> celle() const;

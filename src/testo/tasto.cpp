@@ -89,15 +89,15 @@ TipoTasto tipo_sequenza(char introduttore, std::string_view parametri,
     case 'd':
       if (introduttore == 'O') return TipoTasto::parola_indietro;
       break;
-    case 'H': return TipoTasto::inizio;
-    case 'F': return TipoTasto::fine;
+    case 'H': return TipoTasto::inizio_riga;
+    case 'F': return TipoTasto::fine_riga;
     case '~':
       if (introduttore != '[') break;
       switch (primo_parametro(parametri)) {
         case 1:
-        case 7: return TipoTasto::inizio;
+        case 7: return TipoTasto::inizio_riga;
         case 4:
-        case 8: return TipoTasto::fine;
+        case 8: return TipoTasto::fine_riga;
         case 3: return TipoTasto::cancella;
       }
   }
@@ -157,12 +157,12 @@ std::size_t stringa_di_controllo(const unsigned char* p, std::size_t n,
 
 // A bracketed paste, from its opening sequence to its closing one.
 std::size_t incollato(std::string_view byte, Tasto& tasto) {
-  const std::size_t fine = byte.find(kFineIncolla, kInizioIncolla.size());
-  if (fine == std::string_view::npos) return 0;
+  const std::size_t termine = byte.find(kFineIncolla, kInizioIncolla.size());
+  if (termine == std::string_view::npos) return 0;
   tasto.tipo = TipoTasto::incolla;
   tasto.testo = testo_incollato(
-      byte.substr(kInizioIncolla.size(), fine - kInizioIncolla.size()));
-  return fine + kFineIncolla.size();
+      byte.substr(kInizioIncolla.size(), termine - kInizioIncolla.size()));
+  return termine + kFineIncolla.size();
 }
 
 TipoTasto tipo_controllo(unsigned char c) {
@@ -173,14 +173,14 @@ TipoTasto tipo_controllo(unsigned char c) {
     case 0x08: return TipoTasto::indietro;
     case 0x15: return TipoTasto::svuota;
     case 0x04: return TipoTasto::ctrl_d;
-    case 0x01: return TipoTasto::inizio;
-    case 0x05: return TipoTasto::fine;
+    case 0x01: return TipoTasto::inizio_riga;
+    case 0x05: return TipoTasto::fine_riga;
     case 0x02: return TipoTasto::sinistra;
     case 0x06: return TipoTasto::destra;
     case 0x10: return TipoTasto::precedente;
     case 0x0e: return TipoTasto::seguente;
     case 0x17: return TipoTasto::taglia_a_spazio;
-    case 0x0b: return TipoTasto::taglia_a_fine;
+    case 0x0b: return TipoTasto::taglia_a_fine_riga;
     case 0x19: return TipoTasto::rimetti;
     case 0x14: return TipoTasto::scambia;
     case 0x1f: return TipoTasto::annulla;  // Ctrl-_, Ctrl-/ on most terminals

@@ -16,15 +16,15 @@ enum class TipoTasto {
   destra,                  // Right, Ctrl-F
   parola_indietro,         // Alt-B, Ctrl-Left, Alt-Left
   parola_avanti,           // Alt-F, Ctrl-Right, Alt-Right
-  inizio,                  // Home, Ctrl-A
-  fine,                    // End, Ctrl-E
+  inizio_riga,             // Home, Ctrl-A
+  fine_riga,               // End, Ctrl-E
   precedente,              // Up, Ctrl-P
   seguente,                // Down, Ctrl-N
   svuota,                  // Ctrl-U
   taglia_a_spazio,         // Ctrl-W: back to the whitespace before
   taglia_parola_indietro,  // Alt-Backspace
   taglia_parola,           // Alt-D
-  taglia_a_fine,           // Ctrl-K
+  taglia_a_fine_riga,      // Ctrl-K
   rimetti,                 // Ctrl-Y: the text killed last put back
   rimetti_altro,           // Alt-Y: an older killed text in its place
   scambia,                 // Ctrl-T: two characters swapped

@@ -91,8 +91,9 @@ const std::map<TipoTasto, Azione>& azioni() {
        [](ModelloRiga& m, const Tasto&) { m.vai(m.cella_prima(m.cursore())); }},
       {T::destra,
        [](ModelloRiga& m, const Tasto&) { m.vai(m.cella_dopo(m.cursore())); }},
-      {T::inizio, [](ModelloRiga& m, const Tasto&) { m.vai(0); }},
-      {T::fine, [](ModelloRiga& m, const Tasto&) { m.vai(m.testo().size()); }},
+      {T::inizio_riga, [](ModelloRiga& m, const Tasto&) { m.vai(0); }},
+      {T::fine_riga,
+       [](ModelloRiga& m, const Tasto&) { m.vai(m.testo().size()); }},
       {T::indietro,
        [](ModelloRiga& m, const Tasto&) {
          // One code point: the last mark first.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "casi_tasti.h"
 #include "editor_riga.h"
 #include "larghezza.h"
 #include "schermo_terminale.h"
@@ -47,8 +48,8 @@ std::vector<Tasto> tasti(std::string_view script) {
   static const std::map<std::string_view, T> nomi = {
       {"sx", T::sinistra},
       {"dx", T::destra},
-      {"ini", T::inizio},
-      {"fin", T::fine},
+      {"ini", T::inizio_riga},
+      {"fin", T::fine_riga},
       {"bs", T::indietro},
       {"canc", T::cancella},
       {"cu", T::svuota},
@@ -65,7 +66,7 @@ std::vector<Tasto> tasti(std::string_view script) {
       {"C-w", T::taglia_a_spazio},
       {"M-DEL", T::taglia_parola_indietro},
       {"M-d", T::taglia_parola},
-      {"C-k", T::taglia_a_fine},
+      {"C-k", T::taglia_a_fine_riga},
       {"C-y", T::rimetti},
       {"M-y", T::rimetti_altro},
       {"C-t", T::scambia},
@@ -292,31 +293,9 @@ class Terminale {
 
 const int kLarghezze[] = {1, 2, 7, 15, 16, 80};
 
-struct CasoTasti {
-  std::string nome, script, testo;
-  std::size_t cursore;  // in cells
-};
-void PrintTo(const CasoTasti& caso, std::ostream* os) { *os << caso.nome; }
-const CasoTasti kCasiTasti[] = {
-    {"WideLeftRightTyped", "日本語{sx}{dx}ZZ", "日本語ZZ", 5},
-    {"Inserted", "abc{sx}{sx}X", "aXbc", 2},
-    {"Home", "abc{ini}X", "Xabc", 1},
-    {"HomeEnd", "abc{ini}{fin}X", "abcX", 4},
-    {"Backspace", "abc{sx}{bs}", "ac", 1},
-    {"BackspaceAtStart", "abc{ini}{bs}", "abc", 0},
-    {"Delete", "abc{ini}{canc}", "bc", 0},
-    {"DeleteAtEnd", "abc{canc}", "abc", 3},
-    {"CtrlU", "abcd{sx}{sx}{cu}", "cd", 0},
-    {"EmojiBackspace", "😀x{sx}{bs}", "x", 0},
-    {"EmojiDelete", "😀😀{ini}{dx}{canc}", "😀", 1},
-    {"MarkHomeEnd", "caffe\u0301 ok{ini}{fin}", "caffe\u0301 ok", 8},
-    {"LeftSkipsMark", "caffe\u0301{sx}X", "caffXe\u0301", 5},
-    {"BackspaceTakesMark", "caffe\u0301{bs}", "caffe", 5},
-    {"DeleteTakesMark", "caffe\u0301{sx}{canc}", "caff", 4},
-    {"RightOverWide", "漢字{ini}{dx}X", "漢X字", 2},
-    {"Paste", "ab{sx}{incolla:XY 漢}", "aXY 漢b", 5},
+// The cases of casi_tasti.h, and this test's own.
+const CasoTasti kCasiTastiPropri[] = {
     {"Useless", "ab{altro}{niente}{sx}{altro}c", "acb", 2},
-    {"NoHistory", "ab{su}{giu}", "ab", 2},
     {"SixtyWideBackspace", ripeti("漢", 60) + "{bs}", ripeti("漢", 59), 59},
     // readline's keys, from "uno due tre" with the cursor after "due".
     {"UnixWordRubout", "uno due tre{sx}{sx}{sx}{sx}{C-w}@", "uno @ tre", 5},
@@ -361,6 +340,13 @@ const CasoTasti kCasiTasti[] = {
     {"UndoYankPop", "uno due tre{C-w}{sx}{C-w}{fin}{C-y}{M-y}{C-_}", "uno  due",
      8},
     {"GToOutsideASearchDoesNothing", "ab{C-g}{esc}c", "abc", 3}};
+const std::vector<CasoTasti> kCasiTasti = [] {
+  std::vector<CasoTasti> casi(std::begin(kCasiTastiComuni),
+                              std::end(kCasiTastiComuni));
+  casi.insert(casi.end(), std::begin(kCasiTastiPropri),
+              std::end(kCasiTastiPropri));
+  return casi;
+}();
 
 class EditorRigaTasti
     : public ::testing::TestWithParam<std::tuple<CasoTasti, int>> {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banco_editor.h"
+#include "casi_tasti.h"
 #include "schermo_emulato.h"
 
 namespace {
@@ -62,43 +63,28 @@ const std::string kTrentasei = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 // --- Keys ---
 
-struct CasoTasti {
-  std::string nome, script, testo;
-  std::size_t cursore;  // in cells
-};
-void PrintTo(const CasoTasti& caso, std::ostream* os) { *os << caso.nome; }
-const CasoTasti kCasiTasti[] = {
-    {"WideLeftRightTyped", "漢字あ{sx}{dx}ZZ", "漢字あZZ", 5},
-    {"Inserted", "abc{sx}{sx}X", "aXbc", 2},
+// The cases of casi_tasti.h, and this test's own.
+const CasoTasti kCasiTastiPropri[] = {
     {"InsertedSs3Left", "abc{sx-ss3}X", "abXc", 3},
-    {"Home", "abc{ini}X", "Xabc", 1},
     {"CtrlAHome", "abc{ctrl-a}X", "Xabc", 1},
-    {"HomeEnd", "abc{ini}{fin}X", "abcX", 4},
     {"CtrlEEnd", "abc{ini}{ctrl-e}X", "abcX", 4},
-    {"Backspace", "abc{sx}{bs}", "ac", 1},
-    {"BackspaceAtStart", "abc{ini}{bs}", "abc", 0},
-    {"Delete", "abc{ini}{canc}", "bc", 0},
-    {"DeleteAtEnd", "abc{canc}", "abc", 3},
-    {"CtrlU", "abcd{sx}{sx}{cu}", "cd", 0},
-    {"EmojiBackspace", "😀x{sx}{bs}", "x", 0},
-    {"EmojiDelete", "😀😀{ini}{dx}{canc}", "😀", 1},
-    {"MarkHomeEnd", "caffe\u0301 ok{ini}{fin}", "caffe\u0301 ok", 8},
-    {"LeftSkipsMark", "caffe\u0301{sx}X", "caffXe\u0301", 5},
-    {"BackspaceTakesMark", "caffe\u0301{bs}", "caffe", 5},
-    {"DeleteTakesMark", "caffe\u0301{sx}{canc}", "caff", 4},
     {"MarkTypedOnWide", "漢\u0308x{sx}{sx}{canc}", "x", 0},
     {"MarkAtTheStart", "\u0301ab{ini}{dx}X", "\u0301Xab", 2},
     {"ManyMarks", "xe" + ripeti("\u0301", 7) + "y",
      "xe" + ripeti("\u0301", 7) + "y", 3},
-    {"RightOverWide", "漢字{ini}{dx}X", "漢X字", 2},
-    {"Paste", "ab{sx}{incolla:XY 漢}", "aXY 漢b", 5},
     {"PasteOfLines", "ab{incolla:c\nd\te\n}", "abc d e", 7},
     {"Useless", "ab{f5}{sx}{f5}c", "acb", 2},
-    {"NoHistory", "ab{su}{giu}", "ab", 2},
     {"LongWide", ripeti("漢", 60) + "{bs}", ripeti("漢", 59), 59},
     {"LongLeft", ripeti("abc漢e\u0301", 30) + ripeti("{sx}", 77),
      ripeti("abc漢e\u0301", 30), 73},
 };
+const std::vector<CasoTasti> kCasiTasti = [] {
+  std::vector<CasoTasti> casi(std::begin(kCasiTastiComuni),
+                              std::end(kCasiTastiComuni));
+  casi.insert(casi.end(), std::begin(kCasiTastiPropri),
+              std::end(kCasiTastiPropri));
+  return casi;
+}();
 
 class EditorVtermTasti
     : public ::testing::TestWithParam<std::tuple<CasoTasti, Terminale, int>> {};

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "console.h"
-#include "console_interna.h"
+#include "console_posix.h"
 #include "editor_riga.h"
-#include "terminale_posix.h"
+#include "riga_modificabile.h"
+#include "schermo.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ constexpr int kAttesaPosizioneMs = 500;
 
 // Standard input and output are both a terminal that takes control
 // sequences: the editor can draw there.
-bool editor_possibile() { return tty.in != 0 && tty.capace; }
+bool editor_possibile() {
+  return tty.ingresso_terminale != 0 && tty.accetta_sequenze;
+}
 
 // The next key for the editor: while it waits for the terminal's answer,
 // the keys that come first are kept for after it, and the answer, a
@@ -48,7 +51,7 @@ Tasto prossimo_tasto(EditorRiga& editor, std::deque<Tasto>& rimandati) {
 // After the terminal said where its cursor is and the line was drawn
 // again: what the resize showed of the terminal kept for the run; where
 // the terminal cuts its rows and the window widened, the rows above the
-// prompt's written again (see riscrivi_righe).
+// prompt's written again (see riscrivi_righe_schermo).
 void dopo_ridimensionamento(const EditorRiga& editor, int colonne_prima,
                             std::string& uscita) {
   ridisposizione_vista(editor.ridisposizione());
@@ -57,10 +60,11 @@ void dopo_ridimensionamento(const EditorRiga& editor, int colonne_prima,
     return;
   // Without the terminal's word, the prompt's row is where the rows since
   // the clear put it.
-  const int riga = editor.riga_del_prompt() > 0
-                       ? editor.riga_del_prompt()
-                       : std::min(tty.riga + 1, righe_terminale());
-  riscrivi_righe(riga, uscita);
+  const int riga_prompt =
+      editor.riga_del_prompt() > 0
+          ? editor.riga_del_prompt()
+          : std::min(tty.riga_schermo + 1, righe_terminale());
+  riscrivi_righe_schermo(riga_prompt, uscita);
 }
 
 }  // namespace
@@ -72,7 +76,7 @@ std::optional<std::string> leggi_riga_modificabile() {
   // The width is measured now: a resize before matters no more (cleared
   // first, so that one coming meanwhile is not lost).
   dimentica_ridimensionamento();
-  EditorRiga editor(tty.riga_corrente, colonne_terminale(), tty.storia,
+  EditorRiga editor(tty.testo_riga_schermo, colonne_terminale(), tty.storia,
                     tty.tagliati);
   editor.supponi(tty.ridisposizione);
   editor.imposta_righe(righe_terminale());

@@ -15,9 +15,10 @@
 #include <utility>
 
 #include "console.h"
-#include "console_interna.h"
+#include "console_posix.h"
 #include "file.h"
-#include "terminale_posix.h"
+#include "riga_di_stato.h"
+#include "schermo.h"
 
 Terminale tty;
 
@@ -39,7 +40,7 @@ constexpr int kSegnaliFatali[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 // Bracketed paste on with the program's modes, off with the user's; only
 // where the terminal takes control sequences. Safe in a signal handler.
 void segui_incolla(int modo) {
-  if (!tty.capace) return;
+  if (!tty.accetta_sequenze) return;
   const bool acceso = modo != kOriginale;
   if (acceso == static_cast<bool>(tty.incolla_acceso)) return;
   tty.incolla_acceso = acceso ? 1 : 0;
@@ -55,7 +56,7 @@ bool imposta_modo(int modo) {
   // Where control sequences are not taken (TERM dumb or unset) the quiet
   // mode keeps the echo: text typed ahead shows as it is typed, since it
   // could not be shown later when it is read.
-  if (modo == kGrezzo || (modo == kQuieto && tty.capace))
+  if (modo == kGrezzo || (modo == kQuieto && tty.accetta_sequenze))
     modi.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   if (modo == kGrezzo) {
     // Keys as typed: CR stays CR (a pasted CR LF is one line end, not two),
@@ -75,26 +76,26 @@ bool imposta_modo(int modo) {
 // wrote before (the handlers write it alone); but not on the way out after
 // standard output failed, which must not be flushed again.
 void passa_a(int modo, bool svuota_prima = true) {
-  if (!tty.in || modo == tty.modo) return;
+  if (!tty.ingresso_terminale || modo == tty.modo) return;
   if (svuota_prima) svuota_uscita();
   if (imposta_modo(modo)) tty.modo = modo;
 }
 
 void ripristina_terminale() {
   // A terminal that refuses has gone away, and its modes with it.
-  if (tty.in) (void)imposta_modo(kOriginale);
+  if (tty.ingresso_terminale) (void)imposta_modo(kOriginale);
 }
 
 // The row the cursor stands on ended, where it has text: what the shell
 // writes next (its prompt, "Quit") stands on a row of its own. Safe in a
 // signal handler.
-void chiudi_riga() {
-  if (!tty.uscita_terminale || !tty.riga_aperta) return;
-  tty.riga_aperta = 0;
+void chiudi_riga_schermo() {
+  if (!tty.uscita_terminale || !tty.riga_schermo_aperta) return;
+  tty.riga_schermo_aperta = 0;
   // The program never changes how the terminal takes its output: where it
   // makes a line feed a new row's start, a line feed; else CR LF.
   const tcflag_t a_capo = OPOST | ONLCR;
-  if (tty.in && (tty.modi_originali.c_oflag & a_capo) == a_capo)
+  if (tty.ingresso_terminale && (tty.modi_originali.c_oflag & a_capo) == a_capo)
     scrivi_al_terminale("\n", 1);
   else
     scrivi_al_terminale("\r\n", 2);
@@ -113,7 +114,7 @@ void al_segnale_fatale(int segnale) {
   int errno_salvato = errno;
   rimuovi_temporaneo_dopo_segnale();
   togli_riga_di_stato_dal_gestore();
-  chiudi_riga();
+  chiudi_riga_schermo();
   ripristina_terminale();
   // Neither call fails for a signal the handler was installed for.
   (void)signal(segnale, SIG_DFL);
@@ -254,18 +255,6 @@ void ridisposizione_vista(Ridisposizione ridisposizione) {
 
 void posizione_senza_risposta() { tty.posizione_senza_risposta = true; }
 
-TipoTasto risveglio() {
-  if (tty.ripreso) {
-    tty.ripreso = 0;
-    return TipoTasto::ripresa;
-  }
-  if (tty.ridimensionato) {
-    tty.ridimensionato = 0;
-    return TipoTasto::ridimensionamento;
-  }
-  return TipoTasto::niente;
-}
-
 ModoPerLettura::ModoPerLettura(ModoTerminale modo)
     : precedente_(static_cast<ModoTerminale>(static_cast<int>(tty.modo))) {
   passa_a(static_cast<int>(modo));
@@ -288,14 +277,14 @@ const sigset_t& segnali_del_terminale() {
 
 void avvia_console() {
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &tty.modi_originali) == 0)
-    tty.in = 1;
+    tty.ingresso_terminale = 1;
   tty.uscita_terminale = isatty(STDOUT_FILENO) == 1;
   // At a terminal the output is held until a read or a drawing hands it
   // over whole, each time in one write: never a row at a time.
   if (tty.uscita_terminale &&
       std::setvbuf(stdout, nullptr, _IOFBF, kBufferUscita) != 0)
     std::perror("ricerca: setvbuf");
-  tty.capace = tty.uscita_terminale && term_con_sequenze();
+  tty.accetta_sequenze = tty.uscita_terminale && term_con_sequenze();
   tty.ridisposizione = ridisposizione_supposta();
   (void)ridimensionata();
   for (int segnale : kSegnaliFatali) {
@@ -309,27 +298,28 @@ void avvia_console() {
   }
   // Without the handlers that give the terminal back on Ctrl-Z and at the
   // end, the program leaves its modes alone, as a pipe would have it.
-  if (tty.in && (!apri_sveglia() || !installa(SIGTSTP, al_sospendi) ||
-                 !installa(SIGCONT, al_riprendi) ||
-                 !installa(SIGWINCH, al_ridimensionamento) ||
-                 std::atexit(ripristina_console) != 0))
-    tty.in = 0;
+  if (tty.ingresso_terminale &&
+      (!apri_sveglia() || !installa(SIGTSTP, al_sospendi) ||
+       !installa(SIGCONT, al_riprendi) ||
+       !installa(SIGWINCH, al_ridimensionamento) ||
+       std::atexit(ripristina_console) != 0))
+    tty.ingresso_terminale = 0;
   passa_a(kQuieto);
 }
 
-void chiudi_console() { chiudi_riga(); }
+void chiudi_console() { chiudi_riga_schermo(); }
 
 // At the end the user's modes come back for good: a SIGCONT then must not
 // take the program's own up again.
 void ripristina_console() { passa_a(kOriginale, false); }
 
-bool tasti_in_sequenze() { return tty.in != 0; }
+bool tasti_in_sequenze() { return tty.ingresso_terminale != 0; }
 
 bool tasto_di_segnale(char byte) {
   const struct termios& modi = tty.modi_originali;
   // Keys are read in the raw mode, without ISIG: a signal key typed while
   // the program works (the quiet mode, with ISIG) never reaches a read.
-  if (!tty.in || (modi.c_lflag & ISIG) == 0) return false;
+  if (!tty.ingresso_terminale || (modi.c_lflag & ISIG) == 0) return false;
   const auto tasto = static_cast<cc_t>(byte);
   for (auto [indice, segnale] :
        {std::pair{VINTR, SIGINT}, {VQUIT, SIGQUIT}, {VSUSP, SIGTSTP}}) {

@@ -1,12 +1,6 @@
-// The POSIX terminal's one owner: its modes, the events its signals bring,
-// the row the output stands on, the status line and the lines typed in
-// this run, in one struct that the console's POSIX files share:
-//   terminale_posix.cpp       the modes and the signals;
-//   schermo_posix.cpp         what is written, and the row it leaves;
-//   riga_di_stato_posix.cpp   the status line;
-//   lettura_posix.cpp         reading, woken by resizes and continues;
-//   editor_riga_posix.cpp     the line editor's driver;
-//   visualizzatore_posix.cpp  the viewer's start.
+// The POSIX terminal's one owner, shared by the console's _posix files: its
+// modes, the events its signals bring, the row the output stands on, the
+// status line and the lines typed in this run.
 #pragma once
 
 #include <signal.h>
@@ -29,12 +23,12 @@ struct Terminale {
   // --- The modes (signal handlers read these) ---
   struct termios modi_originali {};
   // Standard input is a terminal whose modes the program takes.
-  volatile sig_atomic_t in = 0;
+  volatile sig_atomic_t ingresso_terminale = 0;
   volatile sig_atomic_t modo = static_cast<int>(ModoTerminale::originale);
   // Standard output is a terminal that takes control sequences (TERM set,
   // and not "dumb"): the clear-screen and the status line are for it, and
-  // with `in` the editor and bracketed paste.
-  bool capace = false;
+  // with `ingresso_terminale` the editor and bracketed paste.
+  bool accetta_sequenze = false;
   // Bracketed paste is on (while the program's own modes are).
   volatile sig_atomic_t incolla_acceso = 0;
 
@@ -58,13 +52,13 @@ struct Terminale {
   bool schermo_noto = false;
   // What the program wrote on the row the output stands on, from its
   // start (at most a row's worth of program text: the prompts are short).
-  std::string riga_corrente;
+  std::string testo_riga_schermo;
   // The window's width when a resize was last seen to.
   int colonne = 0;
   // The rows since the clear, as a terminal that cuts its rows has them:
   // the text of each, and where the output stands.
-  std::vector<std::string> righe;
-  int riga = 0;
+  std::vector<std::string> righe_schermo;
+  int riga_schermo = 0;
   int colonna = 0;
   bool a_capo_in_attesa = false;
 
@@ -74,7 +68,7 @@ struct Terminale {
   // Standard output is a terminal, and the cursor stands after text on
   // its row (the handlers of the fatal signals end that row).
   bool uscita_terminale = false;
-  volatile sig_atomic_t riga_aperta = 0;
+  volatile sig_atomic_t riga_schermo_aperta = 0;
   // Taken away by a handler, or the window resized, since it was drawn.
   volatile sig_atomic_t stato_da_ridisegnare = 0;
   int inizio_stato = 0;  // the column it starts at
@@ -88,8 +82,6 @@ struct Terminale {
 };
 
 extern Terminale tty;
-
-// --- terminale_posix.cpp ---
 
 // The mode a read wants, for as long as it lives; the mode before comes
 // back when it ends, so nested ones change nothing.
@@ -125,45 +117,3 @@ void scrivi_al_terminale(const char* dati, std::size_t n);
 
 // The bytes that woke a read taken from the pipe; the events stay set.
 void svuota_sveglia();
-
-// --- riga_di_stato_posix.cpp ---
-
-// The status line taken away by a signal handler, with the bytes made
-// ready for it; and drawn again at the next redraw (after a resize or a
-// continue). Safe in a signal handler.
-void togli_riga_di_stato_dal_gestore();
-void riga_di_stato_da_rifare();
-
-// --- schermo_posix.cpp ---
-
-// A drawing: bytes that move the cursor and draw in place (the line
-// editor's, the status line's, a redraw after a wake-up), written at once
-// through standard output's one buffer, after what it holds, and checked
-// as all output is. The row the output stands on is left to its owner to
-// tell (riga_finita).
-void disegna(std::string_view byte);
-
-// The window's width now taken as the one a resize was last seen at; the
-// width before.
-int ridimensionata();
-
-// The columns and rows of the terminal on standard output now (80 x 24
-// when it does not tell).
-int colonne_terminale();
-int righe_terminale();
-
-// The line editor's row, as it left it when the line ended (its line end
-// included), kept with what the screen shows.
-void riga_finita(std::string_view riga);
-// What clears the screen and draws again what the program wrote on it
-// since it last cleared it (Ctrl-L), the screen known again from it.
-std::string schermo_di_nuovo();
-// Where the terminal cuts its rows and the window widened: the rows above
-// the one the output stands on (at screen row `riga_schermo`, from 1)
-// written again, each erased whole first, the cursor left where it was.
-// xterm keeps only a few cells past the edge when it narrows, and an
-// erase at the narrow width does not reach those: rows written wide come
-// back cut, rows written narrow with another writing's leftovers.
-void riscrivi_righe(int riga_schermo, std::string& uscita);
-// The screen no longer shows what the program wrote (a shell wrote on it).
-void schermo_ignoto();
