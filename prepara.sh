@@ -13,6 +13,8 @@
 # installs the test packages through the second command.
 set -euo pipefail
 cd "$(dirname "$0")"
+# installa, esegui_test.
+source .ci/comune.sh
 
 # What the program's build needs.
 pacchetti_programma=(cmake g++ make)
@@ -35,41 +37,6 @@ uso() {
 }
 [ $# -eq 1 ] || uso
 
-# Whether PACKAGE is installed. npm counts as there when some Node.js
-# (NodeSource's, say) brings its own: Debian's npm would conflict with it.
-installato() {
-  if [ "$1" = npm ] && command -v npm >/dev/null; then
-    return 0
-  fi
-  [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null)" = "ii " ]
-}
-
-# installa [--con-raccomandati] PACKAGE...: those that are missing.
-installa() {
-  local opzioni=(--no-install-recommends) mancanti=() pacchetto
-  if [ "$1" = --con-raccomandati ]; then
-    opzioni=()
-    shift
-  fi
-  for pacchetto in "$@"; do
-    installato "$pacchetto" || mancanti+=("$pacchetto")
-  done
-  [ ${#mancanti[@]} -gt 0 ] || return 0
-  echo "=== installo: ${mancanti[*]}"
-  local come_root=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-      echo "ERRORE: servono i pacchetti ${mancanti[*]}: installali da root," \
-        "o esegui $0 da root (sudo non c'è)" >&2
-      exit 1
-    fi
-    come_root=(sudo)
-  fi
-  "${come_root[@]}" apt-get update
-  "${come_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y "${opzioni[@]}" "${mancanti[@]}"
-}
-
 case $1 in
   programma)
     installa "${pacchetti_programma[@]}"
@@ -90,12 +57,7 @@ case $1 in
     cmake -S . -B build -DBUILD_TESTING=ON \
       -DRICERCA_AVVISI_ERRORI="${RICERCA_AVVISI_ERRORI:-OFF}"
     cmake --build build -j"$(nproc)"
-    esito=0
-    ctest --test-dir build --output-on-failure -j"$(nproc)" \
-      --output-junit "$PWD/build/ctest.xml" || esito=1
-    # CTest names the skipped tests but does not show why.
-    python3 .ci/saltati.py build/ctest.xml || esito=1
-    exit $esito
+    esegui_test build -j"$(nproc)"
     ;;
   *) uso ;;
 esac

@@ -1,6 +1,9 @@
 #!/bin/bash
 # clang-tidy, with the checks of .clang-tidy, over every source file of
-# src/ that the build compiles, two at a time; any finding fails.
+# src/ and its folders that the build compiles, two at a time; any finding
+# fails. So does a .cpp file of src/ (one git knows or would add) that the
+# build's database lacks: every file but the _win32 ones from a Linux
+# build, those from a MinGW one; the missing ones are named.
 #
 #   .ci/analisi.sh [BUILD_FOLDER]   (build-clang/ by default)
 #
@@ -25,7 +28,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cartella=${1:-build-clang}
-source .ci/strumento.sh
+# strumento.
+source .ci/comune.sh
 tidy=$(strumento clang-tidy)
 banca="$cartella/compile_commands.json"
 if [ ! -f "$banca" ]; then
@@ -44,7 +48,7 @@ compilatore = ""
 for voce in json.load(open(sys.argv[1])):
     nome = os.path.realpath(os.path.join(voce["directory"], voce["file"]))
     if nome.startswith(radice + os.sep) and nome.endswith(".cpp"):
-        visti.add(os.path.relpath(nome))
+        visti.add(os.path.relpath(nome, os.path.realpath(".")))
         if not compilatore:
             comando = voce.get("arguments") or shlex.split(voce["command"])
             compilatore = comando[0]
@@ -68,6 +72,7 @@ fi
 
 # What clang needs besides the database's flags; nothing for a Linux build.
 argomenti=()
+solo_win32=0
 if [[ $macchina == *-mingw32 ]]; then
   # The _win32 files only: the others are analysed from a Linux build.
   win32=()
@@ -79,6 +84,7 @@ if [[ $macchina == *-mingw32 ]]; then
     exit 1
   fi
   sorgenti=("${win32[@]}")
+  solo_win32=1
   # clang-tidy reads a MinGW gcc's flags. The target is said, not left to
   # clang's guess from the compiler's name. clang 14's MinGW driver does
   # not find Debian's libstdc++ for MinGW (in lib/gcc/x86_64-w64-mingw32/
@@ -129,12 +135,32 @@ esegui_uno() {
 export -f esegui_uno
 export tidy cartella
 
+# The files of src/ the database should have held: a folder or a file
+# left out of the build, or of the database, is named, not passed over.
+attesi=()
+while read -r f; do
+  if [ ! -f "$f" ]; then continue; fi  # deleted, not yet committed
+  if [[ $f == *_win32.cpp ]]; then win32_file=1; else win32_file=0; fi
+  if [ "$win32_file" -eq "$solo_win32" ]; then attesi+=("$f"); fi
+done < <(git ls-files --cached --others --exclude-standard -- 'src/*.cpp')
+mapfile -t mancanti < <(
+  comm -23 <(printf '%s\n' "${attesi[@]}" | sed '/^$/d' | LC_ALL=C sort) \
+    <(printf '%s\n' "${sorgenti[@]}" | LC_ALL=C sort))
+
 inizio=$SECONDS
+esito=0
 if printf '%s\n' "${sorgenti[@]}" |
   xargs -P2 -I{} bash -c 'esegui_uno "$@"' _ {} "${argomenti[@]}"; then
-  echo "clang-tidy: ${#sorgenti[@]} file, nessuna segnalazione" \
-    "($((SECONDS - inizio)) s)"
+  echo "clang-tidy: ${#sorgenti[@]} file (di ${#attesi[@]} in git)," \
+    "nessuna segnalazione ($((SECONDS - inizio)) s)"
 else
   echo "clang-tidy: segnalazioni nei file sopra ($((SECONDS - inizio)) s)"
-  exit 1
+  esito=1
 fi
+if [ "${#mancanti[@]}" -gt 0 ]; then
+  echo "clang-tidy: ${#mancanti[@]} file di src/ non analizzati, assenti" \
+    "da $banca:"
+  printf '  %s\n' "${mancanti[@]}"
+  esito=1
+fi
+if ((esito)); then exit 1; fi

@@ -1,5 +1,6 @@
 #!/bin/bash
-# The C++ files of src/, tests/ and bench/ against .clang-format.
+# Every C++ file of the tree (src/, tests/, bench/ and their folders, and
+# any other) against .clang-format.
 #
 #   .ci/formato.sh            checks them (what CI runs): each file that is
 #                             not as the style has it is named, with how
@@ -11,13 +12,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-source .ci/strumento.sh
+# strumento.
+source .ci/comune.sh
 formato=$(strumento clang-format)
 
 # The files git knows or would add (what .gitignore leaves out is not
-# looked at: build folders, node_modules).
+# looked at: build folders, node_modules). A pathspec's * crosses folders.
 mapfile -t file < <(git ls-files --cached --others --exclude-standard -- \
-  'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+  '*.cpp' '*.h' '*.cc' '*.hpp')
 
 if [ "${1:-}" = "--applica" ]; then
   "$formato" -i "${file[@]}"

@@ -23,15 +23,8 @@ smonta() {
   rm -rf "$tmp"
 }
 trap smonta EXIT
-
-# Runs a command quietly, showing its output only when it fails.
-zitto() {
-  if ! "$@" >"$tmp/comando.log" 2>&1; then
-    cat "$tmp/comando.log"
-    echo "ERRORE: non riuscito: $*"
-    exit 1
-  fi
-}
+# zitto.
+source .ci/comune.sh
 
 # The mirror of this machine's own apt sources, where it names one.
 specchio=$(sed -n 's/^URIs: *\([^ ]*\/debian\)\/*$/\1/p' \
@@ -55,7 +48,7 @@ zitto chroot "$radice" chown -R utente: /home/utente/ricerca
 
 # prepara.sh programma, its input only the end: the program must start and
 # show the menu, then end with status 0.
-prova() {
+prepara_da() {
   local chi=$1 cartella=$2 esito=0
   chroot "$radice" su - "$chi" -c \
     "cd $cartella && ./prepara.sh programma </dev/null" \
@@ -71,7 +64,7 @@ prova() {
 }
 
 inizio=$SECONDS
-prova utente /home/utente/ricerca
+prepara_da utente /home/utente/ricerca
 echo "macchina nuda: prepara.sh programma, da utente con sudo:" \
   "$((SECONDS - inizio)) s"
 
@@ -80,6 +73,6 @@ zitto chroot "$radice" env SUDO_FORCE_REMOVE=yes DEBIAN_FRONTEND=noninteractive 
   apt-get purge -y sudo cmake
 zitto git clone -q "$sorgenti" "$radice/root/ricerca"
 inizio=$SECONDS
-prova root /root/ricerca
+prepara_da root /root/ricerca
 echo "macchina nuda: prepara.sh programma, da root senza sudo:" \
   "$((SECONDS - inizio)) s"

@@ -15,12 +15,8 @@ cd "$(dirname "$0")/.."
 costruzione=${1:-build}
 nativa=$(dpkg --print-architecture)
 architettura=${2:-$nativa}
-
-errori=0
-sbaglio() {
-  echo "ERRORE: $*"
-  errori=$((errori + 1))
-}
+# sbaglio, bilancio.
+source .ci/comune.sh
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -187,8 +183,4 @@ else
     "non installato"
 fi
 
-if ((errori)); then
-  echo "$errori controlli falliti"
-  exit 1
-fi
-echo "pacchetti: $(basename "$deb") e $(basename "$tgz") a posto"
+bilancio pacchetti "$(basename "$deb") e $(basename "$tgz") a posto"

@@ -19,11 +19,9 @@ set -euo pipefail
 
 programma=$1
 cartella=$2
-errori=0
-sbaglio() {
-  echo "ERRORE: $*"
-  errori=$((errori + 1))
-}
+# sbaglio, bilancio.
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/comune.sh"
 
 rapporto=$(hardening-check "$programma" 2>&1) || true
 echo "$rapporto"
@@ -54,8 +52,9 @@ case $(readelf -hW "$programma" | sed -n 's/^ *Machine: *//p') in
     sonda='/sub\tsp, sp, #0x10, lsl #12$/{n;/str\txzr, \[sp, #1024\]$/p}'
     ;;
   *)
-    echo "protezioni: nessun controllo per il processore di $programma"
-    exit $((errori > 0))
+    bilancio protezioni "nessun altro controllo per il processore di" \
+      "$programma"
+    exit 0
     ;;
 esac
 
@@ -108,8 +107,4 @@ else
   fi
 fi
 
-if ((errori)); then
-  echo "protezioni: $errori controlli falliti"
-  exit 1
-fi
-echo "protezioni: $programma a posto"
+bilancio protezioni "$programma a posto"

@@ -14,15 +14,8 @@ seconda=build-riproducibile
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-
-# Runs a command quietly, showing its output only when it fails.
-zitto() {
-  if ! "$@" >"$tmp/comando.log" 2>&1; then
-    cat "$tmp/comando.log"
-    echo "ERRORE: non riuscito: $*"
-    exit 1
-  fi
-}
+# zitto, sbaglio, bilancio.
+source .ci/comune.sh
 
 rm -rf "$seconda"
 zitto cmake -S . -B "$seconda" -DBUILD_TESTING=OFF
@@ -31,15 +24,13 @@ for cartella in "$prima" "$seconda"; do
   zitto cmake -E chdir "$cartella" cpack -G "DEB;TGZ" -B "$tmp/$cartella"
 done
 
-errori=0
 for pacchetto in "$tmp/$prima"/*.deb "$tmp/$prima"/*.tar.gz; do
   nome=$(basename "$pacchetto")
   if cmp "$pacchetto" "$tmp/$seconda/$nome"; then
     echo "$nome: gli stessi byte in $prima/ e in $seconda/"
     continue
   fi
-  errori=$((errori + 1))
-  echo "ERRORE: $nome differisce tra $prima/ e $seconda/; i suoi file:"
+  sbaglio "$nome differisce tra $prima/ e $seconda/; i suoi file:"
   for cartella in "$prima" "$seconda"; do
     mkdir "$tmp/x-$cartella"
     tar xf "$tmp/$cartella/$nome" -C "$tmp/x-$cartella" 2>/dev/null ||
@@ -52,7 +43,6 @@ for pacchetto in "$tmp/$prima"/*.deb "$tmp/$prima"/*.tar.gz; do
     echo "(nessuno: differiscono le date o l'archivio stesso)"
   fi
 done
-if ((errori)); then
-  exit 1
-fi
+bilancio riproducibile "i pacchetti di $prima/ e di $seconda/ sono gli stessi"
+# Kept where the packages differ, to be looked at.
 rm -rf "$seconda"

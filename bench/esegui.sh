@@ -26,6 +26,8 @@ GENERATORE="$COSTRUZIONE/bench/genera_stringhe"
 MICRO="$COSTRUZIONE/bench/micro_ricerca"
 AWK_PROGRAMMA="$RADICE/bench/confronto.awk"
 export LC_ALL=C
+# installa.
+source "$RADICE/.ci/comune.sh"
 
 # --- tools -----------------------------------------------------------------
 mancanti=()
@@ -35,18 +37,7 @@ command -v gawk >/dev/null || mancanti+=(gawk)
 [ -x /usr/bin/time ] || mancanti+=(time)
 [ -r /usr/include/benchmark/benchmark.h ] || mancanti+=(libbenchmark-dev)
 command -v cmake >/dev/null || mancanti+=(cmake)
-if [ ${#mancanti[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ]; then
-    echo "Installo: ${mancanti[*]}" >&2
-    DEBIAN_FRONTEND=noninteractive apt-get update >/dev/null
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-      "${mancanti[@]}" >/dev/null
-  else
-    echo "Mancano dei pacchetti; installali con:" >&2
-    echo "  sudo apt-get install ${mancanti[*]}" >&2
-    exit 1
-  fi
-fi
+if [ ${#mancanti[@]} -gt 0 ]; then installa "${mancanti[@]}"; fi
 
 # --- build -----------------------------------------------------------------
 cmake -S "$RADICE" -B "$COSTRUZIONE" -DCMAKE_BUILD_TYPE=Release \

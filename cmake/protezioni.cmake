@@ -1,6 +1,8 @@
 # The program hardened as Debian hardens its packages (dpkg-buildflags with
-# hardening=+all, as Debian 13 sets it), for every target of the build, so
-# that the tests run the code the package ships:
+# hardening=+all, as Debian 13 sets it): the flags of the target
+# ricerca_protezioni, which the program's libraries link PUBLIC
+# (src/testo), so that the program, and the tests and benchmarks built on
+# the same libraries, run the code the package ships:
 #   Linux (gcc, clang)  -fstack-protector-strong, -fstack-clash-protection,
 #                       -fcf-protection (x86-64) or -mbranch-protection=
 #                       standard (ARM64, but not in a cross build: see
@@ -22,15 +24,17 @@ include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
+add_library(ricerca_protezioni INTERFACE)
 if(MSVC OR NOT (CMAKE_SYSTEM_NAME STREQUAL "Linux" OR MINGW))
   return()
 endif()
 
-set(ricerca_protezioni "")
+set(ricerca_protezioni_prese "")
 set(ricerca_protezioni_mancanti "")
 
-# ricerca_protezione(COMPILA|COLLEGA FLAG): FLAG on every compile, or on
-# every link, if the compiler or the linker takes it.
+# ricerca_protezione(COMPILA|COLLEGA FLAG): FLAG on the compiles, or on the
+# links, of what links ricerca_protezioni, if the compiler or the linker
+# takes it.
 function(ricerca_protezione dove opzione)
   string(MAKE_C_IDENTIFIER "RICERCA_${dove}${opzione}" variabile)
   if(dove STREQUAL "COMPILA")
@@ -41,13 +45,13 @@ function(ricerca_protezione dove opzione)
   if(NOT ${variabile})
     list(APPEND ricerca_protezioni_mancanti "${opzione}")
   elseif(dove STREQUAL "COMPILA")
-    add_compile_options("${opzione}")
-    list(APPEND ricerca_protezioni "${opzione}")
+    target_compile_options(ricerca_protezioni INTERFACE "${opzione}")
+    list(APPEND ricerca_protezioni_prese "${opzione}")
   else()
-    add_link_options("${opzione}")
-    list(APPEND ricerca_protezioni "${opzione}")
+    target_link_options(ricerca_protezioni INTERFACE "${opzione}")
+    list(APPEND ricerca_protezioni_prese "${opzione}")
   endif()
-  set(ricerca_protezioni "${ricerca_protezioni}" PARENT_SCOPE)
+  set(ricerca_protezioni_prese "${ricerca_protezioni_prese}" PARENT_SCOPE)
   set(ricerca_protezioni_mancanti "${ricerca_protezioni_mancanti}"
       PARENT_SCOPE)
 endfunction()
@@ -57,7 +61,7 @@ if(MINGW)
   # MinGW's stack protector and checked functions are libssp's; the
   # compiler links it only for a link given the flag itself.
   if(RICERCA_COMPILA_fstack_protector_strong)
-    link_libraries(ssp)
+    target_link_libraries(ricerca_protezioni INTERFACE ssp)
   endif()
   ricerca_protezione(COLLEGA
     LINKER:--dynamicbase,--nxcompat,--high-entropy-va)
@@ -120,15 +124,16 @@ endif()
 if(RICERCA_FORTIFY)
   # -U first: some compilers (Ubuntu's) set a level of their own.
   set(ottimizzata "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-  add_compile_options("$<${ottimizzata}:-U_FORTIFY_SOURCE>"
-                      "$<${ottimizzata}:-D_FORTIFY_SOURCE=${RICERCA_FORTIFY}>")
-  list(APPEND ricerca_protezioni
+  target_compile_options(ricerca_protezioni INTERFACE
+    "$<${ottimizzata}:-U_FORTIFY_SOURCE>"
+    "$<${ottimizzata}:-D_FORTIFY_SOURCE=${RICERCA_FORTIFY}>")
+  list(APPEND ricerca_protezioni_prese
        "-D_FORTIFY_SOURCE=${RICERCA_FORTIFY} (optimised builds)")
 elseif(NOT RICERCA_SANITIZZATORI)
   list(APPEND ricerca_protezioni_mancanti -D_FORTIFY_SOURCE)
 endif()
 
-list(JOIN ricerca_protezioni " " ricerca_elenco)
+list(JOIN ricerca_protezioni_prese " " ricerca_elenco)
 message(STATUS "Hardening: ${ricerca_elenco}")
 if(ricerca_protezioni_mancanti)
   list(JOIN ricerca_protezioni_mancanti " " ricerca_elenco)

@@ -13,11 +13,13 @@ radice=$(cd "$qui/../.." && pwd)
 elenco=${1:-$qui/mutazioni.txt}
 copia=$(mktemp -d)
 trap 'rm -rf "$copia"' EXIT
+# zitto.
+source "$radice/.ci/comune.sh"
 
 # A copy of the committed sources and of the changes not yet committed.
 (cd "$radice" && git ls-files -z | xargs -0 cp --parents -t "$copia")
-cmake -S "$copia" -B "$copia/build" -DRICERCA_TEST_WINDOWS=OFF >/dev/null
-cmake --build "$copia/build" -j2 >/dev/null
+zitto cmake -S "$copia" -B "$copia/build" -DRICERCA_TEST_WINDOWS=OFF
+zitto cmake --build "$copia/build" -j2
 
 echo "| file | fault | caught by |"
 echo "|---|---|---|"

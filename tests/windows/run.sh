@@ -38,20 +38,8 @@ finisci() {
   rm -rf "$tmp"
 }
 trap finisci EXIT
-
-errori=0
-sbaglio() {
-  echo "ERRORE: $*"
-  errori=$((errori + 1))
-}
-# Runs a command quietly, showing its output only when it fails.
-zitto() {
-  if ! "$@" >"$tmp/comando.log" 2>&1; then
-    cat "$tmp/comando.log"
-    echo "ERRORE: non riuscito: $*"
-    exit 1
-  fi
-}
+# zitto, sbaglio, bilancio.
+source "$sorgenti/.ci/comune.sh"
 
 # --- The cross build, and its zip as users get it: ricerca.exe, the text
 # on how to start it and the licence (with CR LF line ends, for Notepad),
@@ -245,8 +233,4 @@ grep -q "(è una cartella)" "$tmp/report_cartella/linux.out" ||
 mkdir "$tmp/console"
 python3 "$qui/console_wine.py" "$exe" "$tmp/console" || errori=$((errori + 1))
 
-if ((errori)); then
-  echo "$errori controlli falliti"
-  exit 1
-fi
-echo "ricerca.exe sotto wine: come su Linux"
+bilancio "ricerca.exe sotto wine" "come su Linux"
