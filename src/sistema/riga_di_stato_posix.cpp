@@ -54,8 +54,8 @@ void mostra_riga_di_stato(std::string_view testo) {
   }
   const int colonne = colonne_terminale();
   uscita += "\x1b[?7l";
-  uscita +=
-      testo.substr(0, entra_in_riga(testo, tty.inizio_stato, colonne - 1));
+  uscita += testo.substr(
+      0, entra_in_riga_schermo(testo, tty.inizio_stato, colonne - 1));
   uscita += "\x1b[?7h";
   uscita += al_inizio();
   disegna(uscita);

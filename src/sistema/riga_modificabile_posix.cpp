@@ -61,9 +61,9 @@ void dopo_ridimensionamento(const EditorRiga& editor, int colonne_prima,
   // Without the terminal's word, the prompt's row is where the rows since
   // the clear put it.
   const int riga_prompt =
-      editor.riga_del_prompt() > 0
-          ? editor.riga_del_prompt()
-          : std::min(tty.riga_schermo + 1, righe_terminale());
+      editor.riga_schermo_del_prompt() > 0
+          ? editor.riga_schermo_del_prompt()
+          : std::min(tty.riga_schermo + 1, altezza_terminale());
   riscrivi_righe_schermo(riga_prompt, uscita);
 }
 
@@ -79,7 +79,7 @@ std::optional<std::string> leggi_riga_modificabile() {
   EditorRiga editor(tty.testo_riga_schermo, colonne_terminale(), tty.storia,
                     tty.tagliati);
   editor.supponi(tty.ridisposizione);
-  editor.imposta_righe(righe_terminale());
+  editor.imposta_altezza(altezza_terminale());
   std::deque<Tasto> rimandati;
   // The window's width before the resizes not yet answered.
   int colonne_prima = colonne_terminale();
@@ -96,7 +96,7 @@ std::optional<std::string> leggi_riga_modificabile() {
       case TipoTasto::ridimensionamento:
         if (const int prima = ridimensionata(); !editor.attende_posizione())
           colonne_prima = prima;
-        editor.ridimensiona(colonne_terminale(), righe_terminale(), uscita);
+        editor.ridimensiona(colonne_terminale(), altezza_terminale(), uscita);
         if (tty.posizione_senza_risposta) {
           editor.senza_posizione(uscita);
           dopo_ridimensionamento(editor, colonne_prima, uscita);

@@ -37,7 +37,7 @@ int ridimensionata();
 // The columns and rows of the terminal on standard output now (80 x 24
 // when it does not tell).
 int colonne_terminale();
-int righe_terminale();
+int altezza_terminale();
 
 // The line editor's row, as it left it when the line ended (its line end
 // included), kept with what the screen shows.

@@ -63,7 +63,7 @@ void segui_righe_schermo(std::string_view testo) {
   const Disposizione fatta = disposizione(testo, colonne_terminale(),
                                           tty.colonna, tty.a_capo_in_attesa);
   std::size_t da = 0;
-  for (const std::size_t a : fatta.righe_nuove) {
+  for (const std::size_t a : fatta.righe_schermo_nuove) {
     tty.righe_schermo[static_cast<std::size_t>(tty.riga_schermo)] +=
         senza_sequenze(testo.substr(da, a - da));
     a_capo();
@@ -121,7 +121,7 @@ namespace {
 // cuts its rows hid past the edge: they are still there).
 void schermo_pulito() {
   tty.schermo_noto = true;
-  tty.righe_schermo.assign(static_cast<std::size_t>(righe_terminale()), "");
+  tty.righe_schermo.assign(static_cast<std::size_t>(altezza_terminale()), "");
   tty.riga_schermo = 0;
   tty.colonna = 0;
   tty.a_capo_in_attesa = false;
@@ -151,7 +151,7 @@ namespace {
 std::string_view riga_schermo_al_bordo(int indice) {
   const std::string_view testo =
       tty.righe_schermo[static_cast<std::size_t>(indice)];
-  return testo.substr(0, entra_in_riga(testo, 0, colonne_terminale()));
+  return testo.substr(0, entra_in_riga_schermo(testo, 0, colonne_terminale()));
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ void schermo_ignoto() { tty.schermo_noto = false; }
 
 int ridimensionata() { return std::exchange(tty.colonne, colonne_terminale()); }
 
-int righe_terminale() {
+int altezza_terminale() {
   const unsigned short righe = finestra().ws_row;
   return righe == 0 ? 24 : righe;
 }
@@ -195,7 +195,7 @@ void dopo_risveglio(TipoTasto risveglio) {
     // The row the output stands on: the last of the screen's, or higher
     // when the rows since the clear do not fill it; drawn again too, the
     // cursor left after it, and the rows below erased.
-    riscrivi_righe_schermo(std::min(tty.riga_schermo + 1, righe_terminale()),
+    riscrivi_righe_schermo(std::min(tty.riga_schermo + 1, altezza_terminale()),
                            uscita);
     uscita += "\r\x1b[2K";
     uscita += riga_schermo_al_bordo(tty.riga_schermo);

@@ -227,14 +227,15 @@ Disposizione disposizione(std::string_view testo, int colonne, int colonna,
   Disposizione fatta;
   const DopoPrima dopo = disponi(
       testo, std::max(1, colonne),
-      [&](std::size_t a) { fatta.righe_nuove.push_back(a); }, colonna,
+      [&](std::size_t a) { fatta.righe_schermo_nuove.push_back(a); }, colonna,
       a_capo_in_attesa);
   fatta.colonna = dopo.colonna;
   fatta.a_capo_in_attesa = dopo.a_capo_in_attesa;
   return fatta;
 }
 
-std::size_t entra_in_riga(std::string_view testo, int inizio, int limite) {
+std::size_t entra_in_riga_schermo(std::string_view testo, int inizio,
+                                  int limite) {
   std::size_t termine = testo.size();
   disponi(
       testo, std::max(1, limite),
@@ -263,9 +264,9 @@ void EditorRiga::prendi_riga(bool pulisci, std::string& uscita) {
   colonna_ = dopo.colonna;
   a_capo_in_attesa_ = dopo.a_capo_in_attesa;
   const int s = dopo.a_capo_in_attesa ? colonne_ : dopo.colonna;
-  riga_propria_ = riga_propria_dopo(s);
-  inizio_ = riga_propria_ ? 0 : s;
-  if (riga_propria_) {
+  riga_schermo_propria_ = riga_schermo_propria_dopo(s);
+  inizio_ = riga_schermo_propria_ ? 0 : s;
+  if (riga_schermo_propria_) {
     uscita += "\r\n";
     if (pulisci) uscita += "\x1b[K";
     colonna_ = 0;
@@ -281,7 +282,7 @@ void EditorRiga::ridisegna_riga(std::string& uscita) {
   // Where the row is now is not known until the terminal says.
   if (attende_posizione()) return;
   uscita += '\r';
-  if (riga_propria_) uscita += sequenza_csi(1, 'A');
+  if (riga_schermo_propria_) uscita += sequenza_csi(1, 'A');
   uscita += "\x1b[J";
   uscita += prompt();
   prendi_riga(false, uscita);
@@ -304,7 +305,8 @@ EditorRiga::Esito EditorRiga::tasto(const Tasto& tasto, std::string& uscita) {
     // Only the answer to the last question asked counts: the window may
     // have changed again after an earlier one.
     if (ridimensionamento_.domande > 0 && --ridimensionamento_.domande == 0)
-      ridisegna_dopo_ridimensionamento(tasto.riga, tasto.colonna, uscita);
+      ridisegna_dopo_ridimensionamento(tasto.riga_schermo, tasto.colonna,
+                                       uscita);
     return Esito::continua;
   }
   if (tasto.tipo == T::niente) return Esito::continua;  // no key pressed
@@ -415,11 +417,11 @@ EditorRiga::Esito EditorRiga::modifica(TipoTasto tipo, const Tasto& tasto,
 // Whether the line goes on a row of its own when the prompt leaves the
 // cursor at column `s`: with less than half the row left, unless the
 // window has one row only, where the prompt's row would scroll away.
-bool EditorRiga::riga_propria_dopo(int s) const {
-  return 2 * (colonne_ - s) < colonne_ && righe_ != 1;
+bool EditorRiga::riga_schermo_propria_dopo(int s) const {
+  return 2 * (colonne_ - s) < colonne_ && altezza_ != 1;
 }
 
-void EditorRiga::imposta_righe(int righe) { righe_ = righe; }
+void EditorRiga::imposta_altezza(int altezza) { altezza_ = altezza; }
 
 void EditorRiga::supponi(Ridisposizione ridisposizione) {
   if (ridisposizione != Ridisposizione::sconosciuta) supposta_ = ridisposizione;
@@ -500,13 +502,13 @@ void EditorRiga::cerca(bool oltre) {
   }
 }
 
-void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
+void EditorRiga::ridimensiona(int colonne, int altezza, std::string& uscita) {
   colonne = std::max(1, colonne);
   Ridimensionamento& r = ridimensionamento_;
   if (r.domande == 0) {
     r.colonna = colonna_;
     r.colonne = colonne_;
-    r.riga_propria = riga_propria_;
+    r.riga_schermo_propria = riga_schermo_propria_;
     r.minime = colonne;
     r.intermedie.clear();
     // The row's cells: the prompt's columns (a tab's too: a terminal that
@@ -514,8 +516,9 @@ void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
     // after them: tmux takes a cursor past a row's text to its end), then
     // the line's.
     const bool scritta = !mostrate_.empty();
-    r.larghezze.assign(
-        static_cast<std::size_t>(riga_propria_ || !scritta ? 0 : inizio_), 1);
+    r.larghezze.assign(static_cast<std::size_t>(
+                           riga_schermo_propria_ || !scritta ? 0 : inizio_),
+                       1);
     for (std::size_t c = 0; c < mostrate_.size(); ++c)
       if (!mostrate_[c].empty())
         r.larghezze.push_back(
@@ -530,7 +533,7 @@ void EditorRiga::ridimensiona(int colonne, int righe, std::string& uscita) {
   if (r.domande > 0) r.intermedie.push_back(colonne_);
   ++r.domande;
   colonne_ = colonne;
-  if (righe > 0) righe_ = righe;
+  if (altezza > 0) altezza_ = altezza;
   uscita += "\x1b[6n";
 }
 
@@ -587,7 +590,7 @@ EditorRiga::Ridisposta EditorRiga::ridisposta() const {
 void EditorRiga::senza_posizione(std::string& uscita) {
   if (ridimensionamento_.domande == 0) return;
   ridimensionamento_.domande = 0;
-  riga_prompt_ = 0;
+  riga_schermo_prompt_ = 0;
   const Ridimensionamento& r = ridimensionamento_;
   const Ridisposizione tipo = ridisposizione_ != Ridisposizione::sconosciuta
                                   ? ridisposizione_
@@ -596,7 +599,7 @@ void EditorRiga::senza_posizione(std::string& uscita) {
   // again, the cursor on the row its cell went to; or cut
   // (at the end of a row that the text fills exactly, as tmux keeps it).
   int su = tipo == Ridisposizione::ridispone ? ridisposta().giu : 0;
-  if (r.riga_propria) ++su;
+  if (r.riga_schermo_propria) ++su;
   uscita += '\r';
   if (su > 0) uscita += sequenza_csi(su, 'A');
   uscita += "\x1b[J";
@@ -638,7 +641,7 @@ void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
   int su = 0;
   if (tipo == Ridisposizione::ridispone)
     su = ridisposta ? su_ridisposta : attesa.giu;
-  if (r.riga_propria) ++su;
+  if (r.riga_schermo_propria) ++su;
   // What the terminal moved above its top, into its history, is out of
   // reach: the line starts again at the top.
   su = std::min(su, std::max(0, riga - 1));
@@ -651,7 +654,7 @@ void EditorRiga::ridisegna_dopo_ridimensionamento(int riga, int colonna,
 // screen in its history: there the row is erased alone, and then the
 // rest.
 void EditorRiga::ridisegna_da(int su, int riga, std::string& uscita) {
-  riga_prompt_ = riga - su;
+  riga_schermo_prompt_ = riga - su;
   uscita += '\r';
   if (su > 0) uscita += sequenza_csi(su, 'A');
   if (riga - su > 1)
@@ -668,7 +671,7 @@ void EditorRiga::ridisegna_da(int su, int riga, std::string& uscita) {
 void EditorRiga::riprendi(std::string& uscita) {
   // A shell wrote on the screen meanwhile: it is no longer the program's,
   // and an answer to a question asked before is about the screen then.
-  riga_prompt_ = 0;
+  riga_schermo_prompt_ = 0;
   ridimensionamento_.domande = 0;
   uscita += "\r\x1b[K";
   uscita += prompt();
@@ -678,7 +681,7 @@ void EditorRiga::riprendi(std::string& uscita) {
 void EditorRiga::ridisegna(std::string& uscita) { prendi_riga(false, uscita); }
 
 std::string EditorRiga::riga_mostrata() const {
-  std::string riga = riga_propria_ ? "\n" : "";
+  std::string riga = riga_schermo_propria_ ? "\n" : "";
   for (const std::string& cella : mostrate_) riga += cella;
   return riga;
 }

@@ -61,9 +61,9 @@ class EditorRiga {
   void inizia(std::string& uscita);
   // One key; appends to `uscita` what shows its effect.
   Esito tasto(const Tasto& tasto, std::string& uscita);
-  // The window's rows: where it has one only, the line never goes on a row
-  // of its own below the prompt's, which would scroll it away.
-  void imposta_righe(int righe);
+  // The window's height in screen rows: where it has one only, the line never
+  // goes on a row of its own below the prompt's, which would scroll it away.
+  void imposta_altezza(int altezza);
   // What the terminal is known or supposed to do on a resize, until a
   // resize shows it.
   void supponi(Ridisposizione ridisposizione);
@@ -71,13 +71,13 @@ class EditorRiga {
   Ridisposizione ridisposizione() const { return ridisposizione_; }
   // The screen row (from 1) the prompt's row was drawn again on after the
   // last resize; 0 when none told it.
-  int riga_del_prompt() const { return riga_prompt_; }
+  int riga_schermo_del_prompt() const { return riga_schermo_prompt_; }
 
-  // The window is now `colonne` x `righe`. Where the terminal put the
-  // row is not guessed: the editor asks it where its cursor is (ESC [ 6 n)
+  // The window is now `colonne` x `altezza` screen rows. Where the terminal put
+  // the row is not guessed: the editor asks it where its cursor is (ESC [ 6 n)
   // and draws the prompt's row and the line again when the answer comes,
   // as a key of type `posizione`, or, when none comes, senza_posizione().
-  void ridimensiona(int colonne, int righe, std::string& uscita);
+  void ridimensiona(int colonne, int altezza, std::string& uscita);
   bool attende_posizione() const { return ridimensionamento_.domande > 0; }
   // No answer came: the row is taken to be where the terminal is supposed
   // to have put it.
@@ -145,7 +145,7 @@ class EditorRiga {
   void ridisegna_dopo_ridimensionamento(int riga, int colonna,
                                         std::string& uscita);
   void ridisegna_da(int su, int riga, std::string& uscita);
-  bool riga_propria_dopo(int s) const;
+  bool riga_schermo_propria_dopo(int s) const;
 
   std::string prima_;
   int colonne_;
@@ -165,9 +165,10 @@ class EditorRiga {
   std::optional<Ricerca> ricerca_;
 
   // The screen as the editor left it.
-  bool riga_propria_ = false;  // the line is on the row after the prompt's
-  int inizio_ = 0;             // the column the line starts at
-  int estensione_prima_ = 0;   // the columns prima's characters reach
+  bool riga_schermo_propria_ =
+      false;                  // the line is on the row after the prompt's
+  int inizio_ = 0;            // the column the line starts at
+  int estensione_prima_ = 0;  // the columns prima's characters reach
   std::vector<std::string> mostrate_;  // the cells from inizio_ on, each
                                        // character with its marks; "" for
                                        // a wide character's second cell
@@ -181,7 +182,7 @@ class EditorRiga {
     int domande = 0;
     int colonna = 0;
     int colonne = 0;
-    bool riga_propria = false;
+    bool riga_schermo_propria = false;
     int minime = 0;
     // The columns of each cell the row held, from its start, and the one
     // the cursor stood on (the count when after the last).
@@ -198,8 +199,8 @@ class EditorRiga {
   Ridisposta ridisposta() const;
   Ridisposizione ridisposizione_ = Ridisposizione::sconosciuta;
   Ridisposizione supposta_ = Ridisposizione::ridispone;
-  int righe_ = 0;
-  int riga_prompt_ = 0;
+  int altezza_ = 0;
+  int riga_schermo_prompt_ = 0;
 };
 
 // `testo` written from column `colonna` of a row (the last column filled,
@@ -207,7 +208,7 @@ class EditorRiga {
 // rule of colonna_dopo: the byte each new row starts at, and where the
 // cursor is left.
 struct Disposizione {
-  std::vector<std::size_t> righe_nuove;
+  std::vector<std::size_t> righe_schermo_nuove;
   int colonna = 0;
   bool a_capo_in_attesa = false;
 };
@@ -216,7 +217,8 @@ Disposizione disposizione(std::string_view testo, int colonne, int colonna,
 
 // How much of `testo`, written from column `inizio`, ends by column
 // `limite` on the same row: its bytes (the rule of colonna_dopo).
-std::size_t entra_in_riga(std::string_view testo, int inizio, int limite);
+std::size_t entra_in_riga_schermo(std::string_view testo, int inizio,
+                                  int limite);
 
 // ESC [ `numero` `finale`, the number left out when it is 1 (a move by
 // one, as terminals take it).

@@ -45,7 +45,7 @@ bool posizione(std::string_view parametri, Tasto& tasto) {
   if (!numero(parametri.substr(0, separatore)) ||
       !numero(parametri.substr(separatore + 1)))
     return false;
-  tasto.riga = primo_parametro(parametri);
+  tasto.riga_schermo = primo_parametro(parametri);
   tasto.colonna = primo_parametro(parametri.substr(separatore + 1));
   return true;
 }

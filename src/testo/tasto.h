@@ -51,7 +51,7 @@ struct Tasto {
   TipoTasto tipo = TipoTasto::niente;
   std::string testo;
   // For `posizione`: the cursor's row and column, from 1 as reported.
-  int riga = 0;
+  int riga_schermo = 0;
   int colonna = 0;
 };
 

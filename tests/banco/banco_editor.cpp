@@ -246,7 +246,7 @@ Banco::Banco(std::unique_ptr<terminale::SchermoEmulato> schermo,
              Opzioni opzioni)
     : opzioni_(std::move(opzioni)),
       colonne_(opzioni_.colonne),
-      righe_(opzioni_.righe),
+      altezza_(opzioni_.righe),
       schermo_(std::move(schermo)),
       storia_(opzioni_.storia) {
   avvia();
@@ -256,8 +256,8 @@ Banco::~Banco() = default;
 
 void Banco::avvia() {
   fuori_portata_ = false;
-  schermo_ = schermo_->nuovo(colonne_, righe_);
-  riferimento_ = schermo_->nuovo(colonne_, righe_);
+  schermo_ = schermo_->nuovo(colonne_, altezza_);
+  riferimento_ = schermo_->nuovo(colonne_, altezza_);
   const std::string prompt =
       std::string(kPulisci) + come_la_tty(kSopra) + std::string(kPrima);
   schermo_->ricevi(prompt);
@@ -269,7 +269,7 @@ void Banco::avvia() {
   piu_stretta_ = piu_larga_ = colonne_;
   modello_ = std::make_unique<ModelloRiga>(storia_);
   editor_ = std::make_unique<EditorRiga>(kPrima, colonne_, storia_, tagliati_);
-  editor_->imposta_righe(righe_);
+  editor_->imposta_altezza(altezza_);
   // What the program supposes from what the terminal says of itself
   // (TERM, XTERM_VERSION, TMUX): here, the truth.
   editor_->supponi(schermo_->riflette() ? Ridisposizione::ridispone
@@ -422,7 +422,7 @@ EditorRiga::Esito Banco::tasto(const Tasto& tasto) {
 void Banco::ridimensiona(int colonne, int righe) {
   if (finito_) return;
   colonne_ = colonne;
-  righe_ = righe;
+  altezza_ = righe;
   piu_stretta_ = std::min(piu_stretta_, colonne);
   piu_larga_ = std::max(piu_larga_, colonne);
   schermo_->ridimensiona(colonne, righe);
@@ -488,7 +488,7 @@ std::string Banco::controlla_sopra(const std::vector<RigaCelle>& righe,
     return "";
   }
   // Or the screen written anew at this width.
-  auto nuovo = schermo_->nuovo(colonne_, righe_);
+  auto nuovo = schermo_->nuovo(colonne_, altezza_);
   nuovo->ricevi(std::string(kPulisci) + come_la_tty(kSopra) +
                 std::string(kPrima));
   const auto attese = nuovo->righe();
@@ -592,7 +592,7 @@ std::string Banco::verifica(std::size_t& byte_mostrati) const {
   // the rows above are the terminal's: the line is checked on its row.
   if (fuori_portata_) {
     const bool propria =
-        2 * (colonne_ - std::min(colonne_ - 1, 8)) < colonne_ && righe_ != 1;
+        2 * (colonne_ - std::min(colonne_ - 1, 8)) < colonne_ && altezza_ != 1;
     riga_prompt = schermo_->cursore().riga - (propria ? 1 : 0);
   } else if (std::string errore = controlla_sopra(righe, riga_prompt);
              !errore.empty()) {
@@ -603,7 +603,7 @@ std::string Banco::verifica(std::size_t& byte_mostrati) const {
     fuori_portata_ = true;
   }
   // The column the prompt's tab leaves, as the terminal puts it.
-  auto solo_prima = schermo_->nuovo(colonne_, righe_);
+  auto solo_prima = schermo_->nuovo(colonne_, altezza_);
   solo_prima->ricevi(kPrima);
   const auto cursore = schermo_->cursore();
   int riga = riga_prompt, inizio = solo_prima->cursore().colonna;
@@ -629,7 +629,7 @@ std::string Banco::descrizione() const {
   std::ostringstream d;
   const auto righe = schermo_->righe();
   const auto cursore = schermo_->cursore();
-  d << schermo_->nome() << " " << colonne_ << "x" << righe_ << ", linea «"
+  d << schermo_->nome() << " " << colonne_ << "x" << altezza_ << ", linea «"
     << modello_->testo() << "» cursore alla cella "
     << modello_->cella_del_cursore() << "; ultima uscita " << visibile(uscita_)
     << "\n";

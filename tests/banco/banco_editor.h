@@ -138,7 +138,7 @@ class Banco {
   EditorRiga::Esito tasto(const Tasto& tasto);
   // The window resized: the terminal first, then the editor told.
   void ridimensiona(int colonne, int righe);
-  void ridimensiona(int colonne) { ridimensiona(colonne, righe_); }
+  void ridimensiona(int colonne) { ridimensiona(colonne, altezza_); }
   // While kept, the terminal's answers wait for rispondi() or nessuna().
   void trattieni_risposte(bool trattieni) { trattieni_ = trattieni; }
   void rispondi();
@@ -174,7 +174,7 @@ class Banco {
                              int colonna, std::size_t& byte_mostrati) const;
 
   Opzioni opzioni_;
-  int colonne_, righe_;
+  int colonne_, altezza_;
   std::unique_ptr<terminale::SchermoEmulato> schermo_, riferimento_;
   std::vector<terminale::RigaCelle> originali_;  // the rows above, at first
   int piu_stretta_;  // the narrowest width since they were written

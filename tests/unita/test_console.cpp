@@ -37,7 +37,7 @@ TEST(DecodificaPosizione, RowAndColumnAsReported) {
   Tasto tasto;
   ASSERT_EQ(decodifica_tasto("\x1b[137;1R", true, tasto), 8u);
   EXPECT_EQ(tasto.tipo, T::posizione);
-  EXPECT_EQ(tasto.riga, 137);
+  EXPECT_EQ(tasto.riga_schermo, 137);
   EXPECT_EQ(tasto.colonna, 1);
 }
 

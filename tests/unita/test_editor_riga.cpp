@@ -140,7 +140,7 @@ class Terminale {
     if (risponde) rispondi();
   }
   void supponi(Ridisposizione supposta) {
-    editor_.imposta_righe(24);
+    editor_.imposta_altezza(24);
     editor_.supponi(supposta);
   }
   Ridisposizione ridisposizione() const { return editor_.ridisposizione(); }
@@ -219,7 +219,7 @@ class Terminale {
     std::vector<std::string> righe = schermo_.righe();
     std::vector<std::string> attese = solo_prompt_.righe();
     attese.back() = "";  // the prompt's row: the tab alone
-    if (riga_propria()) attese.emplace_back();
+    if (riga_schermo_propria()) attese.emplace_back();
     const std::size_t riga = attese.size() - 1;
     EXPECT_EQ(righe.size(), riga + 1) << schermata;
     EXPECT_EQ(schermo_.riga(), static_cast<int>(riga)) << schermata;
@@ -277,8 +277,10 @@ class Terminale {
   // The tab goes to column 8, or the last; a line left less than half the
   // row goes on the next.
   int tab() const { return std::min(colonne_ - 1, 8); }
-  bool riga_propria() const { return 2 * (colonne_ - tab()) < colonne_; }
-  int inizio() const { return riga_propria() ? 0 : tab(); }
+  bool riga_schermo_propria() const {
+    return 2 * (colonne_ - tab()) < colonne_;
+  }
+  int inizio() const { return riga_schermo_propria() ? 0 : tab(); }
   const SchermoTerminale& schermo() const { return schermo_; }
 
   std::vector<std::string> storia;
