@@ -3,6 +3,7 @@
 // replacement in one step, and the temporary file's name.
 #include "file.h"
 
+#include <filesystem>
 #include <string>
 
 #include "file_interno.h"
@@ -294,6 +295,18 @@ std::error_code FileAtomico::pubblica() {
     return errore;
   stato_ = Stato::pubblicato;
   lascia_posto();
+  return {};
+}
+
+std::error_code percorso_assoluto(const std::string& nome,
+                                  std::string& assoluto) {
+  // UTF-8 both ways, whatever the platform's own encoding of paths.
+  std::error_code errore;
+  const std::filesystem::path percorso = std::filesystem::absolute(
+      std::filesystem::path(std::u8string(nome.begin(), nome.end())), errore);
+  if (errore) return errore;
+  const std::u8string testo = percorso.u8string();
+  assoluto.assign(testo.begin(), testo.end());
   return {};
 }
 

@@ -157,6 +157,12 @@ class FileAtomico {
   int posto_ = -1;  // in the clean-up's table
 };
 
+// `nome` as an absolute path, for a program started elsewhere (the
+// viewer): the working directory's before a relative one, joined as the
+// platform joins them.
+std::error_code percorso_assoluto(const std::string& nome,
+                                  std::string& assoluto);
+
 // Called from the signal handler (on Windows, the console handler's
 // thread): removes the temporary file of every FileAtomico alive that has
 // not been published. Async-signal-safe.

@@ -320,4 +320,16 @@ TEST_F(FileFinto, ShortReadsAndAFileCutShort) {
   EXPECT_EQ(file.leggi(6, corti.data(), 1), GuastoFile::accorciato);
 }
 
+// The viewer's path: the working directory's before a relative name, an
+// absolute one as it is.
+TEST_F(FileFinto, AbsolutePathOfTheReport) {
+  std::string assoluto;
+  ASSERT_EQ(percorso_assoluto("indexs.html", assoluto), std::error_code());
+  EXPECT_EQ(assoluto, cartella.percorso("indexs.html"));
+  ASSERT_EQ(percorso_assoluto("sotto/x.html", assoluto), std::error_code());
+  EXPECT_EQ(assoluto, cartella.percorso("sotto/x.html"));
+  ASSERT_EQ(percorso_assoluto("/tmp/y.html", assoluto), std::error_code());
+  EXPECT_EQ(assoluto, "/tmp/y.html");
+}
+
 }  // namespace
