@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Thrown by a key or line read that meets the end of standard input;
 // main() catches it and ends the program normally.
@@ -13,6 +14,11 @@ struct FineInput {};
 // Sets up signal handling and remembers the terminal's modes, so that they
 // can be put back whatever ends the program. Called once, first thing.
 void avvia_console();
+
+// The words in which the console tells a failure's cause (standard output
+// that cannot be written, svuota_uscita): the commands give theirs, the
+// user's, at the start. Until then the system's own message.
+void usa_parole_delle_cause(std::string (*parole)(std::error_code));
 
 // Writes program text (UTF-8) to standard output as it is.
 void scrivi(std::string_view testo);

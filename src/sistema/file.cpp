@@ -12,41 +12,20 @@ namespace {
 
 const PrimitiveFile* in_uso = &kPrimitiveDiSistema;
 
-// Words that two causes share.
-constexpr char kCartella[] = "è una cartella";
-constexpr char kPermessoNegato[] = "permesso negato";
-
-// The system's causes the program has words for.
-struct ParoleDellaCausa {
-  std::errc causa;
-  const char* parole;
-};
-constexpr ParoleDellaCausa kParole[] = {
-    {std::errc::no_space_on_device, "spazio esaurito sul disco"},
-    {kQuotaSuperata, "quota del disco superata"},
-    {std::errc::permission_denied, kPermessoNegato},
-    {std::errc::operation_not_permitted, kPermessoNegato},
-    {std::errc::read_only_file_system, "file system in sola lettura"},
-    {std::errc::is_a_directory, kCartella},
-    {std::errc::io_error, "errore di lettura o scrittura sul dispositivo"},
-    {std::errc::file_too_large, "file troppo grande"},
-};
-
 class CategoriaFile : public std::error_category {
  public:
   const char* name() const noexcept override { return "ricerca.file"; }
+  // Plain words for logs and tests: the user's are the commands'.
   std::string message(int valore) const override {
     switch (static_cast<GuastoFile>(valore)) {
-      case GuastoFile::non_regolare: return "non è un file regolare";
-      case GuastoFile::cartella: return kCartella;
-      case GuastoFile::protetto: return "il file è protetto da scrittura";
-      case GuastoFile::accorciato:
-        return "il file è stato accorciato durante la lettura";
-      case GuastoFile::chiuso: return "nessun file aperto";
-      case GuastoFile::troppi_temporanei:
-        return "troppi file temporanei aperti insieme";
+      case GuastoFile::non_regolare: return "not a regular file";
+      case GuastoFile::cartella: return "is a directory";
+      case GuastoFile::protetto: return "write-protected file";
+      case GuastoFile::accorciato: return "file cut short while read";
+      case GuastoFile::chiuso: return "no file open";
+      case GuastoFile::troppi_temporanei: return "too many temporary files";
     }
-    return "errore sconosciuto";
+    return "unknown file error";
   }
 };
 
@@ -150,15 +129,6 @@ void sostituisci_primitive(const PrimitiveFile* altre) {
 const std::error_category& categoria_file() {
   static const CategoriaFile categoria;
   return categoria;
-}
-
-std::string causa_in_italiano(std::error_code errore) {
-  if (errore.category() == categoria_file()) return errore.message();
-  if (const std::optional<std::errc> causa = causa_portabile(errore)) {
-    for (const auto& [nota, parole] : kParole)
-      if (nota == *causa) return parole;
-  }
-  return "errore di sistema " + std::to_string(errore.value());
 }
 
 std::error_code Maniglia::chiudi() {

@@ -43,11 +43,6 @@ inline constexpr std::errc kQuotaSuperata = static_cast<std::errc>(EDQUOT);
 inline constexpr std::errc kQuotaSuperata = static_cast<std::errc>(-1);
 #endif
 
-// The cause of a failure in Italian, as the messages show it on the line
-// after them: "spazio esaurito sul disco", "permesso negato"... Causes the
-// program has no words for are told by number ("errore di sistema 71").
-std::string causa_in_italiano(std::error_code errore);
-
 // Whether a failure to open says that the file does not exist.
 inline bool file_mancante(std::error_code errore) {
   return errore == std::errc::no_such_file_or_directory;
