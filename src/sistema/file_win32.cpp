@@ -212,7 +212,7 @@ std::error_code sostituisci(const char* da, const char* a) {
 }
 
 std::error_code rimuovi(const char* nome) {
-  if (!DeleteFileW(in_utf16(nome).c_str())) return errore_di_sistema();
+  if (DeleteFileW(in_utf16(nome).c_str()) == 0) return errore_di_sistema();
   return {};
 }
 
