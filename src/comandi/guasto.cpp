@@ -1,9 +1,61 @@
-// A failure's message and its cause, on the console.
+// A failure's message and its cause, in the user's words, on the console.
 #include "guasto.h"
+
+#include <optional>
 
 #include "console.h"
 #include "file.h"
 #include "schermo.h"
+
+namespace {
+
+// Words that two causes share.
+constexpr char kCartella[] = "è una cartella";
+constexpr char kPermessoNegato[] = "permesso negato";
+
+// The system's causes the program has words for, made portable first
+// (causa_portabile).
+struct ParoleDellaCausa {
+  std::errc causa;
+  const char* parole;
+};
+constexpr ParoleDellaCausa kParole[] = {
+    {std::errc::no_space_on_device, "spazio esaurito sul disco"},
+    {kQuotaSuperata, "quota del disco superata"},
+    {std::errc::permission_denied, kPermessoNegato},
+    {std::errc::operation_not_permitted, kPermessoNegato},
+    {std::errc::read_only_file_system, "file system in sola lettura"},
+    {std::errc::is_a_directory, kCartella},
+    {std::errc::io_error, "errore di lettura o scrittura sul dispositivo"},
+    {std::errc::file_too_large, "file troppo grande"},
+};
+
+// The file services' own causes.
+const char* parole_del_file(GuastoFile errore) {
+  switch (errore) {
+    case GuastoFile::non_regolare: return "non è un file regolare";
+    case GuastoFile::cartella: return kCartella;
+    case GuastoFile::protetto: return "il file è protetto da scrittura";
+    case GuastoFile::accorciato:
+      return "il file è stato accorciato durante la lettura";
+    case GuastoFile::chiuso: return "nessun file aperto";
+    case GuastoFile::troppi_temporanei:
+      return "troppi file temporanei aperti insieme";
+  }
+  return "errore sconosciuto";
+}
+
+}  // namespace
+
+std::string causa_in_italiano(std::error_code errore) {
+  if (errore.category() == categoria_file())
+    return parole_del_file(static_cast<GuastoFile>(errore.value()));
+  if (const std::optional<std::errc> causa = causa_portabile(errore)) {
+    for (const auto& [nota, parole] : kParole)
+      if (nota == *causa) return parole;
+  }
+  return "errore di sistema " + std::to_string(errore.value());
+}
 
 void scrivi_guasto(std::string_view messaggio, std::error_code causa) {
   scrivi(messaggio);

@@ -4,12 +4,14 @@
 #include <exception>
 
 #include "console.h"
+#include "guasto.h"
 #include "menu.h"
 #include "ricerca.h"
 #include "stringhe.h"
 #include "visualizza.h"
 
 int main() {
+  usa_parole_delle_cause(causa_in_italiano);
   avvia_console();
   try {
     for (;;) {

@@ -91,7 +91,14 @@ std::size_t misura_primo_tasto(Tasto& tasto) {
   return lunghezza;
 }
 
+// What usa_parole_delle_cause gave.
+std::string (*parole_delle_cause)(std::error_code) = nullptr;
+
 }  // namespace
+
+void usa_parole_delle_cause(std::string (*parole)(std::error_code)) {
+  parole_delle_cause = parole;
+}
 
 void segna_fine_input() { coda.finito = true; }
 
@@ -100,9 +107,11 @@ void uscita_non_scrivibile(int errore) {
   // status 0: it stops here, as a signal would stop it.
   rimuovi_temporaneo_dopo_segnale();
   ripristina_console();
+  const std::error_code causa(errore, std::generic_category());
   const std::string messaggio =
       "ricerca: Impossibile scrivere sull'uscita standard!!\n\t(" +
-      causa_in_italiano(std::error_code(errore, std::generic_category())) +
+      (parole_delle_cause != nullptr ? parole_delle_cause(causa)
+                                     : causa.message()) +
       ")\n";
   // Standard error is the only place left to tell; if it fails too, the
   // status still does.

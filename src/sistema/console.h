@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "tasto.h"
 
@@ -14,6 +15,11 @@ struct FineInput {};
 // Sets up signal handling and remembers the terminal's modes, so that they
 // can be put back whatever ends the program. Called once, first thing.
 void avvia_console();
+
+// The words in which the console tells a failure's cause (standard output
+// that cannot be written, svuota_uscita): the commands give theirs, the
+// user's, at the start. Until then the system's own message.
+void usa_parole_delle_cause(std::string (*parole)(std::error_code));
 
 // At a terminal, the cursor left at the start of a row of its own, where
 // the program's last row has text: the shell's prompt then stands alone.

@@ -1,12 +1,14 @@
 // File services the commands need beyond the standard streams: telling a
 // missing file from an unreadable one, whole appends, exclusive creation
-// and replacing a file in one step. One implementation per platform
-// (file_posix.cpp, file_win32.cpp) beside what they share (file.cpp,
-// file_interno.h); each failure comes back with its cause.
+// and replacing a file in one step. Written once (file.cpp) over a few
+// primitives of each platform (file_posix.cpp, file_win32.cpp); each
+// failure comes back with its cause, which the commands put in words.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -29,10 +31,17 @@ inline std::error_code make_error_code(GuastoFile guasto) {
   return {static_cast<int>(guasto), categoria_file()};
 }
 
-// The cause of a failure in Italian, as the messages show it on the line
-// after them: "spazio esaurito sul disco", "permesso negato"... Causes the
-// program has no words for are told by number ("errore di sistema 71").
-std::string causa_in_italiano(std::error_code errore);
+// The portable cause of a failure the system reported, when the platform
+// knows one: each platform file maps its own codes.
+std::optional<std::errc> causa_portabile(std::error_code errore);
+
+// A disk quota exceeded, which std::errc has no name for: EDQUOT where the
+// C library has it, else a value no errno takes.
+#ifdef EDQUOT
+inline constexpr std::errc kQuotaSuperata = static_cast<std::errc>(EDQUOT);
+#else
+inline constexpr std::errc kQuotaSuperata = static_cast<std::errc>(-1);
+#endif
 
 // Whether a failure to open says that the file does not exist.
 inline bool file_mancante(std::error_code errore) {
@@ -102,10 +111,8 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga);
 // A new version of a file, written beside it under a temporary name and
 // put in its place only when complete. Until then the old file stays as it
 // is; the temporary file is removed whatever happens, signals included.
-// The temporary file is in the destination's folder: "dir/x.html" is
-// written as "dir/.x.html.tmp-PID". An object made while others are alive
-// may take a later place in the clean-up's table, whose number then ends
-// the name ("dir/.x.html.tmp-PID-1"): no two share one.
+// The temporary file is in the destination's folder, hidden and named
+// after it, and no two objects alive at once share one.
 // A destination that may not be written (read-only) is never replaced:
 // nothing is written then, and GuastoFile::protetto comes back from
 // scrivi() and pubblica(); so does the cause when the temporary file
@@ -144,6 +151,12 @@ class FileAtomico {
   std::error_code errore_;
   int posto_ = -1;  // in the clean-up's table
 };
+
+// `nome` as an absolute path, for a program started elsewhere (the
+// viewer): the working directory's before a relative one, joined as the
+// platform joins them.
+std::error_code percorso_assoluto(const std::string& nome,
+                                  std::string& assoluto);
 
 // Called from the signal handler (on Windows, the console handler's
 // thread): removes the temporary file of every FileAtomico alive that has

@@ -1,5 +1,6 @@
-// File services on Windows. Paths go through the wide API, so a folder with
-// any name works; the strings file gets Windows line ends (CR LF).
+// The file services' primitives on Windows. Paths go through the wide API,
+// so a folder with any name works; the strings file gets Windows line ends
+// (CR LF).
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -29,12 +30,12 @@ std::error_code errore_di_sistema() {
 }
 
 // Whether a failure is Windows' error `codice`.
-bool e_codice(std::error_code errore, DWORD codice) {
+bool codice_di_sistema_e(std::error_code errore, DWORD codice) {
   return errore.category() == std::system_category() &&
          errore.value() == static_cast<int>(codice);
 }
 
-bool e_cartella(const std::wstring& percorso) {
+bool percorso_di_cartella(const std::wstring& percorso) {
   const DWORD attributi = GetFileAttributesW(percorso.c_str());
   return attributi != INVALID_FILE_ATTRIBUTES &&
          (attributi & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -57,7 +58,8 @@ std::error_code apri_handle(Maniglia& maniglia, const std::wstring& percorso,
   if (aperto == INVALID_HANDLE_VALUE) {
     std::error_code errore = errore_di_sistema();
     // Windows refuses to open a directory as a file with access denied.
-    if (e_codice(errore, ERROR_ACCESS_DENIED) && e_cartella(percorso))
+    if (codice_di_sistema_e(errore, ERROR_ACCESS_DENIED) &&
+        percorso_di_cartella(percorso))
       return GuastoFile::cartella;
     return errore;
   }
@@ -65,20 +67,9 @@ std::error_code apri_handle(Maniglia& maniglia, const std::wstring& percorso,
   return {};
 }
 
-// Writes all n bytes at the file's place, going on after a short write;
-// the cause of the failure that stops it, the bytes before it written.
-std::error_code scrivi_per_intero(const Maniglia& file, const char* dati,
-                                  std::size_t n) {
-  while (n > 0) {
-    DWORD parte = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
-    DWORD scritti = 0;
-    if (!WriteFile(handle(file), dati, parte, &scritti, nullptr))
-      return errore_di_sistema();
-    if (scritti == 0) return std::make_error_code(std::errc::io_error);
-    dati += scritti;
-    n -= scritti;
-  }
-  return {};
+// One call's worth: WriteFile and ReadFile take a DWORD.
+DWORD parte(std::size_t n) {
+  return n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
 }
 
 OVERLAPPED alla_posizione(std::uint64_t posizione) {
@@ -88,39 +79,74 @@ OVERLAPPED alla_posizione(std::uint64_t posizione) {
   return o;
 }
 
-// Reads exactly n bytes from `posizione`; GuastoFile::accorciato when the
-// file ends before them.
-std::error_code leggi_per_intero(const Maniglia& file, std::uint64_t posizione,
-                                 char* dati, std::size_t n) {
-  while (n > 0) {
-    DWORD parte = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
-    DWORD letti = 0;
-    OVERLAPPED dove = alla_posizione(posizione);
-    if (!ReadFile(handle(file), dati, parte, &letti, &dove)) {
-      // Reading at or past the end is how a file cut short shows here.
-      if (GetLastError() == ERROR_HANDLE_EOF) return GuastoFile::accorciato;
-      return errore_di_sistema();
-    }
-    if (letti == 0) return GuastoFile::accorciato;
-    dati += letti;
-    n -= letti;
-    posizione += letti;
-  }
+// Appenders lock one byte far beyond any real data, not the data itself:
+// Windows locks are mandatory, and locking the lines would make a search
+// running at the same time fail to read them.
+constexpr std::uint64_t kByteDelLucchetto = std::uint64_t{1} << 62;
+
+}  // namespace
+
+namespace piattaforma {
+
+// A directory cannot be opened this way either: it reads as unreadable.
+// Sharing delete lets an editor replace the file while a search reads it;
+// the search goes on reading the file it opened.
+std::error_code apri_in_lettura(const char* nome, Maniglia& file) {
+  return apri_handle(file, in_utf16(nome), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     OPEN_EXISTING);
+}
+
+// Sharing delete lets the console handler remove a temporary file while it
+// is open.
+std::error_code crea_esclusivo(const char* nome, Maniglia& file) {
+  return apri_handle(file, in_utf16(nome), GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
+}
+
+// Read access too, for the look at the last byte. Other appenders may hold
+// the file open too: the lock, not the sharing mode, keeps them apart.
+std::error_code apri_in_aggiunta(const char* nome, Maniglia& file) {
+  return apri_handle(file, in_utf16(nome), GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+}
+
+// Only a file on a disk is regular here (not a pipe, a console, a device).
+std::error_code esamina(const Maniglia& file, std::uint64_t& dimensione) {
+  const DWORD tipo = GetFileType(handle(file));
+  if (tipo == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
+    return errore_di_sistema();
+  if (tipo != FILE_TYPE_DISK) return GuastoFile::non_regolare;
+  LARGE_INTEGER byte;
+  if (!GetFileSizeEx(handle(file), &byte)) return errore_di_sistema();
+  if (byte.QuadPart < 0) return GuastoFile::non_regolare;
+  dimensione = static_cast<std::uint64_t>(byte.QuadPart);
   return {};
 }
 
-// GuastoFile::non_regolare unless the file is one on a disk (not a pipe,
-// a console, a device); the cause when Windows cannot tell.
-std::error_code su_disco(const Maniglia& file) {
-  const DWORD tipo = GetFileType(handle(file));
-  if (tipo == FILE_TYPE_DISK) return {};
-  if (tipo == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
-    return errore_di_sistema();
-  return GuastoFile::non_regolare;
+std::error_code leggi_a(const Maniglia& file, std::uint64_t posizione,
+                        char* dati, std::size_t n, std::size_t& letti) {
+  DWORD fatti = 0;
+  OVERLAPPED dove = alla_posizione(posizione);
+  if (!ReadFile(handle(file), dati, parte(n), &fatti, &dove)) {
+    // Reading at or past the end is how a file cut short shows here.
+    if (GetLastError() != ERROR_HANDLE_EOF) return errore_di_sistema();
+    fatti = 0;
+  }
+  letti = fatti;
+  return {};
 }
 
-// Moves the file's place to `posizione` bytes from its start.
-std::error_code vai_a(const Maniglia& file, std::uint64_t posizione) {
+std::error_code scrivi_parte(const Maniglia& file, const char* dati,
+                             std::size_t n, std::size_t& scritti) {
+  DWORD fatti = 0;
+  if (!WriteFile(handle(file), dati, parte(n), &fatti, nullptr))
+    return errore_di_sistema();
+  scritti = fatti;
+  return {};
+}
+
+std::error_code posiziona(const Maniglia& file, std::uint64_t posizione) {
   LARGE_INTEGER dove;
   dove.QuadPart = static_cast<LONGLONG>(posizione);
   if (!SetFilePointerEx(handle(file), dove, nullptr, FILE_BEGIN))
@@ -128,12 +154,74 @@ std::error_code vai_a(const Maniglia& file, std::uint64_t posizione) {
   return {};
 }
 
-// Appenders lock one byte far beyond any real data, not the data itself:
-// Windows locks are mandatory, and locking the lines would make a search
-// running at the same time fail to read them.
-constexpr std::uint64_t kByteDelBlocco = std::uint64_t{1} << 62;
+std::error_code sincronizza(const Maniglia& file) {
+  if (!FlushFileBuffers(handle(file))) return errore_di_sistema();
+  return {};
+}
 
-}  // namespace
+std::error_code tronca(const Maniglia& file, std::uint64_t dimensione) {
+  if (auto errore = posiziona(file, dimensione)) return errore;
+  if (!SetEndOfFile(handle(file))) return errore_di_sistema();
+  return {};
+}
+
+std::error_code blocca(const Maniglia& file) {
+  OVERLAPPED lucchetto = alla_posizione(kByteDelLucchetto);
+  if (!LockFileEx(handle(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lucchetto))
+    return errore_di_sistema();
+  return {};
+}
+
+void sblocca(const Maniglia& file) {
+  OVERLAPPED lucchetto = alla_posizione(kByteDelLucchetto);
+  (void)UnlockFileEx(handle(file), 0, 1, 0, &lucchetto);
+}
+
+std::error_code chiudi(std::intptr_t valore) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): as handle() says.
+  if (!CloseHandle(reinterpret_cast<HANDLE>(valore)))
+    return errore_di_sistema();
+  return {};
+}
+
+// Windows keeps a read-only file from a rename over it too; a folder in
+// the destination's place is told by the rename.
+std::error_code protezione(const char* destinazione) {
+  const DWORD attributi = GetFileAttributesW(in_utf16(destinazione).c_str());
+  if (attributi != INVALID_FILE_ATTRIBUTES &&
+      (attributi & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+      (attributi & FILE_ATTRIBUTE_READONLY) != 0)
+    return GuastoFile::protetto;
+  return {};
+}
+
+std::error_code sostituisci(const char* da, const char* a) {
+  const std::wstring destinazione = in_utf16(a);
+  if (MoveFileExW(in_utf16(da).c_str(), destinazione.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    return {};
+  std::error_code errore = errore_di_sistema();
+  // The move itself refuses a folder, and a file made read-only meanwhile.
+  const DWORD attributi = GetFileAttributesW(destinazione.c_str());
+  if (codice_di_sistema_e(errore, ERROR_ACCESS_DENIED) &&
+      attributi != INVALID_FILE_ATTRIBUTES) {
+    if (attributi & FILE_ATTRIBUTE_DIRECTORY) return GuastoFile::cartella;
+    if (attributi & FILE_ATTRIBUTE_READONLY) return GuastoFile::protetto;
+  }
+  return errore;
+}
+
+std::error_code rimuovi(const char* nome) {
+  if (DeleteFileW(in_utf16(nome).c_str()) == 0) return errore_di_sistema();
+  return {};
+}
+
+std::uint64_t processo() { return GetCurrentProcessId(); }
+
+const char kSeparatori[] = "/\\:";
+const char kACapo[] = "\r\n";
+
+}  // namespace piattaforma
 
 // ERROR_DISK_QUOTA_EXCEEDED, which mingw's headers lack.
 constexpr int kQuotaDelDiscoSuperata = 1295;
@@ -153,6 +241,7 @@ std::optional<std::errc> causa_portabile(std::error_code errore) {
     case ERROR_HANDLE_DISK_FULL: return std::errc::no_space_on_device;
     case kQuotaDelDiscoSuperata: return kQuotaSuperata;
     case ERROR_ACCESS_DENIED: return std::errc::permission_denied;
+    case ERROR_FILE_EXISTS: return std::errc::file_exists;
     case ERROR_WRITE_PROTECT: return std::errc::read_only_file_system;
     case ERROR_CRC:
     case ERROR_READ_FAULT:
@@ -163,192 +252,14 @@ std::optional<std::errc> causa_portabile(std::error_code errore) {
   return std::nullopt;
 }
 
-std::error_code Maniglia::chiudi() {
-  if (!aperta()) return {};
-  HANDLE maniglia = handle(*this);
-  valore_ = kNessuna;
-  if (!CloseHandle(maniglia)) return errore_di_sistema();
-  return {};
+int prenota_posto() { return temporanei.prenota(); }
+
+bool annota_temporaneo(int posto, const std::string& percorso) {
+  const std::wstring largo = in_utf16(percorso);
+  return temporanei.attiva(posto, largo.c_str(), largo.size());
 }
 
-std::error_code FileLettura::apri(const char* nome) {
-  Maniglia nuova;
-  // A directory cannot be opened this way either: it reads as unreadable.
-  // Sharing delete lets an editor replace the file while a search reads
-  // it; the search goes on reading the file it opened.
-  if (auto errore =
-          apri_handle(nuova, in_utf16(nome), GENERIC_READ,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      OPEN_EXISTING))
-    return errore;
-  if (auto errore = su_disco(nuova)) return errore;
-  LARGE_INTEGER dimensione;
-  if (!GetFileSizeEx(handle(nuova), &dimensione)) return errore_di_sistema();
-  if (dimensione.QuadPart < 0) return GuastoFile::non_regolare;
-  maniglia_ = std::move(nuova);
-  dimensione_ = static_cast<std::uint64_t>(dimensione.QuadPart);
-  return {};
-}
-
-std::error_code FileLettura::leggi(std::uint64_t posizione, char* dati,
-                                   std::size_t n) {
-  if (!maniglia_.aperta()) return GuastoFile::chiuso;
-  return leggi_per_intero(maniglia_, posizione, dati, n);
-}
-
-std::error_code crea_file_vuoto(const char* nome) {
-  Maniglia file;
-  if (auto errore =
-          apri_handle(file, in_utf16(nome), GENERIC_WRITE, 0, CREATE_NEW))
-    return errore;
-  return file.chiudi();
-}
-
-std::error_code aggiungi_riga(const char* nome, std::string_view riga) {
-  // Read access too, for the look at the last byte. Other appenders may
-  // hold the file open too: the lock below, not the sharing mode, keeps
-  // them apart.
-  Maniglia file;
-  std::error_code errore =
-      apri_handle(file, in_utf16(nome), GENERIC_READ | GENERIC_WRITE,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
-  if (!errore) errore = su_disco(file);
-  if (errore) return errore;
-
-  // Another appender must not slip in between the look at the last byte
-  // and the write. A failure to lock is let go: a file system without
-  // locks still gets the append, in one write; only an appender at that
-  // very moment could then add a missing line end too, an empty line.
-  OVERLAPPED blocco = alla_posizione(kByteDelBlocco);
-  bool bloccato =
-      LockFileEx(handle(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &blocco) != 0;
-
-  LARGE_INTEGER dimensione;
-  if (!GetFileSizeEx(handle(file), &dimensione)) {
-    errore = errore_di_sistema();
-  } else {
-    auto fine = static_cast<std::uint64_t>(dimensione.QuadPart);
-    std::string dati;
-    dati.reserve(riga.size() + 4);
-    if (fine > 0) {
-      char ultimo = 0;
-      errore = leggi_per_intero(file, fine - 1, &ultimo, 1);
-      // A file edited by hand may end its last line without a line end, or
-      // with half of one.
-      if (ultimo == '\r')
-        dati += '\n';
-      else if (ultimo != '\n')
-        dati += "\r\n";
-    }
-    dati += riga;
-    dati += "\r\n";
-
-    if (!errore) errore = vai_a(file, fine);
-    if (!errore) {
-      errore = scrivi_per_intero(file, dati.data(), dati.size());
-      if (!errore && !FlushFileBuffers(handle(file)))
-        errore = errore_di_sistema();
-      if (errore) {
-        // Cut back whatever part of the line reached the file. Should that
-        // fail too, the failure that stopped the line is still the one
-        // told: it says why the string is not stored.
-        if (!vai_a(file, fine)) SetEndOfFile(handle(file));
-      }
-    }
-  }
-  // A failure to unlock is let go: closing the file, next, unlocks it.
-  if (bloccato) {
-    OVERLAPPED sblocco = alla_posizione(kByteDelBlocco);
-    UnlockFileEx(handle(file), 0, 1, 0, &sblocco);
-  }
-  // The line is on disk now (or cut back); an error from closing cannot
-  // change that.
-  return errore;
-}
-
-FileAtomico::FileAtomico(const char* destinazione)
-    : destinazione_(destinazione) {
-  posto_ = temporanei.prenota();
-  if (posto_ < 0) {
-    errore_ = GuastoFile::troppi_temporanei;
-    return;
-  }
-  temporaneo_ =
-      nome_temporaneo(destinazione_, "/\\:", GetCurrentProcessId(), posto_);
-  std::wstring percorso = in_utf16(temporaneo_);
-  // Known to the console handler before the file exists, so that an
-  // interrupt in between still finds it.
-  if (!temporanei.attiva(posto_, percorso.c_str(), percorso.size())) {
-    errore_ = std::make_error_code(std::errc::filename_too_long);
-    lascia_posto();
-    return;
-  }
-  for (int tentativo = 0; tentativo < 2; ++tentativo) {
-    // Sharing delete lets the console handler remove it while it is open.
-    errore_ = apri_handle(maniglia_, percorso, GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
-    // A leftover of an earlier process that had our id and our place in
-    // the table (ended before it could clean up): it is ours to remove.
-    if (!e_codice(errore_, ERROR_FILE_EXISTS)) break;
-    if (!DeleteFileW(percorso.c_str())) {
-      errore_ = errore_di_sistema();
-      break;
-    }
-  }
-  if (errore_) {
-    lascia_posto();
-    return;
-  }
-  stato_ = Stato::aperto;
-}
-
-// Failures are let go here: the temporary file is dropped whatever was
-// written, and one that cannot be removed is a leftover its name tells.
-FileAtomico::~FileAtomico() {
-  maniglia_.chiudi();
-  if (stato_ == Stato::aperto || stato_ == Stato::chiuso)
-    DeleteFileW(in_utf16(temporaneo_).c_str());
-  lascia_posto();
-}
-
-void FileAtomico::lascia_posto() {
-  if (posto_ >= 0) temporanei.libera(std::exchange(posto_, -1));
-}
-
-// The report is written as the same bytes as on every platform (LF line
-// ends); browsers read either.
-std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
-  if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
-  return scrivi_per_intero(maniglia_, dati, n);
-}
-
-std::error_code FileAtomico::pubblica() {
-  if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
-  // On disk before it takes the old report's name, so that a crash leaves
-  // one report or the other, never an empty one.
-  std::error_code errore;
-  if (!FlushFileBuffers(handle(maniglia_))) errore = errore_di_sistema();
-  stato_ = Stato::chiuso;
-  std::error_code chiusura = maniglia_.chiudi();
-  if (errore) return errore;
-  if (chiusura) return chiusura;
-  const std::wstring destinazione = in_utf16(destinazione_);
-  if (MoveFileExW(in_utf16(temporaneo_).c_str(), destinazione.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    errore = errore_di_sistema();
-    // A report its owner made read-only is refused by the move itself.
-    const DWORD attributi = GetFileAttributesW(destinazione.c_str());
-    if (e_codice(errore, ERROR_ACCESS_DENIED) &&
-        attributi != INVALID_FILE_ATTRIBUTES) {
-      if (attributi & FILE_ATTRIBUTE_DIRECTORY) return GuastoFile::cartella;
-      if (attributi & FILE_ATTRIBUTE_READONLY) return GuastoFile::protetto;
-    }
-    return errore;
-  }
-  stato_ = Stato::pubblicato;
-  lascia_posto();
-  return {};
-}
+void libera_posto(int posto) { temporanei.libera(posto); }
 
 // A file that cannot be removed (already gone, mostly) leaves the handler
 // nothing to do or to tell.

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
+#include "file.h"
 #include "visualizzatore.h"
 
 // POSIX has the program declare environ; glibc declares it only under
@@ -33,9 +33,8 @@ bool prepara_azioni(posix_spawn_file_actions_t& azioni) {
 }  // namespace
 
 bool apri_nel_visualizzatore(const std::string& nome_file) {
-  std::error_code errore;
-  std::string percorso = std::filesystem::absolute(nome_file, errore).string();
-  if (errore) return false;
+  std::string percorso;
+  if (percorso_assoluto(nome_file, percorso)) return false;
   posix_spawn_file_actions_t azioni;
   if (posix_spawn_file_actions_init(&azioni) != 0) return false;
   bool aperto = false;

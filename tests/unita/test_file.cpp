@@ -1,4 +1,5 @@
-// The causes of the file services' failures, as the messages show them.
+// The causes of the file services' failures, as the commands' messages
+// show them (guasto.h).
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "file.h"
+#include "guasto.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "non è un file regolare"},
         CasoCausa{make_error_code(GuastoFile::protetto),
                   "il file è protetto da scrittura"},
+        CasoCausa{make_error_code(GuastoFile::accorciato),
+                  "il file è stato accorciato durante la lettura"},
         CasoCausa{make_error_code(GuastoFile::troppi_temporanei),
                   "troppi file temporanei aperti insieme"},
         // No words for it: its number, which a search on the web finds.

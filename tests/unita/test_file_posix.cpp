@@ -1,7 +1,7 @@
 // The file services on POSIX, called directly: the temporary file of a
 // replacement beside its destination, several replacements alive at once
-// and the signal-time clean-up of their temporary files; an append whose
-// sync to disk fails, and one to a file that cannot be read.
+// and the signal-time clean-up of their temporary files; an append to a
+// file that cannot be read. (Failing system calls: test_file_finto.cpp.)
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,20 +24,6 @@
 #include "descrittore.h"
 #include "file.h"
 #include "guasto_sistema.h"
-
-// fsync as the append and the report call it: a seam at link time (test_unita
-// is linked with -Wl,--wrap=fsync), so the program's own code stays as it is.
-// While fsync_guasto holds an errno value, fsync fails with it.
-std::atomic<int> fsync_guasto{0};
-extern "C" int __real_fsync(int fd);
-extern "C" int __wrap_fsync(int fd);
-extern "C" int __wrap_fsync(int fd) {
-  if (const int errore = fsync_guasto.load()) {
-    errno = errore;
-    return -1;
-  }
-  return __real_fsync(fd);
-}
 
 namespace {
 
@@ -187,60 +172,6 @@ TEST_F(FileAtomicoInCartella, MoreAtOnceThanTheTableHoldsAreRefused) {
   ASSERT_EQ(dopo.pubblica(), std::error_code());
   EXPECT_EQ(cartella.leggi("dopo.html"), "x");
 }
-
-// A report whose bytes cannot be made durable must not take the old one's
-// name: after a power cut a file system may keep the rename but not the
-// data, leaving an empty report. The failure is told with its cause, the
-// old report stays as it was, and the temporary goes with its owner.
-TEST_F(FileAtomicoInCartella, ReportNotSyncedLeavesTheOldOne) {
-  cartella.scrivi("indexs.html", "vecchio");
-  {
-    FileAtomico report("indexs.html");
-    ASSERT_EQ(report.scrivi("nuovo", 5), std::error_code());
-    fsync_guasto = EIO;
-    EXPECT_EQ(report.pubblica(), std::error_code(EIO, std::system_category()));
-    fsync_guasto = 0;
-  }
-  EXPECT_EQ(cartella.leggi("indexs.html"), "vecchio");
-  EXPECT_EQ(elenco(), Nomi{"indexs.html"});
-}
-
-struct CasoAggiunta {
-  std::string nome;
-  std::string prima;  // the strings file before the append
-  std::string dopo;   // and after it, when it succeeds
-};
-void PrintTo(const CasoAggiunta& caso, std::ostream* os) { *os << caso.nome; }
-
-class AggiuntaSenzaSync : public FileInCartella,
-                          public ::testing::WithParamInterface<CasoAggiunta> {
- protected:
-  ~AggiuntaSenzaSync() override { fsync_guasto = 0; }
-};
-
-// The line written but not synced to disk is a failure like a failed
-// write: told with its cause, and the file cut back to what it was. The
-// same append with fsync working succeeds, so the failure alone made the
-// difference.
-TEST_P(AggiuntaSenzaSync, IsToldAndCutBack) {
-  const CasoAggiunta& caso = GetParam();
-  cartella.scrivi("stringhe.txt", caso.prima);
-  fsync_guasto = EIO;
-  EXPECT_EQ(aggiungi_riga("stringhe.txt", "gatto"),
-            std::error_code(EIO, std::system_category()));
-  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.prima);
-
-  fsync_guasto = 0;
-  EXPECT_EQ(aggiungi_riga("stringhe.txt", "gatto"), std::error_code());
-  EXPECT_EQ(cartella.leggi("stringhe.txt"), caso.dopo);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Casi, AggiuntaSenzaSync,
-    ::testing::Values(CasoAggiunta{"Empty", "", "gatto\n"},
-                      CasoAggiunta{"LastLineEnded", "abc\n", "abc\ngatto\n"},
-                      CasoAggiunta{"LastLineOpen", "abc", "abc\ngatto\n"}),
-    [](const auto& caso) { return caso.param.nome; });
 
 using AggiuntaIlleggibile = FileInCartella;
 

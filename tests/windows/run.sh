@@ -229,6 +229,29 @@ esegui report_cartella "rgatto\nne"
 grep -q "(è una cartella)" "$tmp/report_cartella/linux.out" ||
   sbaglio "report_cartella: causa mancante"
 
+# --- A report made read-only: refused before anything is written, the
+# temporary file included, with the cause; the old report as it was. The
+# folder is made immutable where chattr can, so that a temporary file
+# could not be made either: the cause must still be the protection. (Not
+# beside Linux: as root the Linux build may write the report.)
+nuovo_caso report_protetto
+d="$tmp/report_protetto"
+printf 'gatto\n' >"$d/iniziale/stringhe.txt"
+printf 'vecchio\n' >"$d/iniziale/indexs.html"
+chmod 0444 "$d/iniziale/indexs.html"
+cp -a "$d/iniziale" "$d/windows"
+immutabile=0
+chattr +i "$d/windows" 2>/dev/null && immutabile=1
+(cd "$d/windows" && printf 'rgatto\nne' | timeout 120 wine "$exe" >"$d/windows.out" 2>"$d/windows.err") ||
+  sbaglio "report_protetto: ricerca.exe è uscito con $?"
+((immutabile)) && chattr -i "$d/windows"
+grep -q "(il file è protetto da scrittura)" "$d/windows.out" ||
+  sbaglio "report_protetto: causa mancante: $(grep -a '^	(' "$d/windows.out" | head -1)"
+[ "$(cat "$d/windows/indexs.html")" = vecchio ] ||
+  sbaglio "report_protetto: il report protetto è cambiato"
+[ "$(ls -A "$d/windows" | tr '\n' ' ')" = "indexs.html stringhe.txt " ] ||
+  sbaglio "report_protetto: nella cartella: $(ls -A "$d/windows" | tr '\n' ' ')"
+
 # --- At a console.
 mkdir "$tmp/console"
 python3 "$qui/console_wine.py" "$exe" "$tmp/console" || errori=$((errori + 1))
