@@ -4,7 +4,6 @@
 #include <string>
 
 #include "blocchi.h"
-#include "file.h"
 #include "html.h"
 #include "scansione.h"
 
@@ -102,13 +101,13 @@ void scrivi_chiusura(BufferReport& r) {
   r.scrivi("\n\t</table>\n\t</center>\n\t</body>\n</html>");
 }
 
-std::error_code scrivi_riga_trovata(BufferReport& r, FileLettura& file,
+std::error_code scrivi_riga_trovata(BufferReport& r, Sorgente& stringhe,
                                     std::uint64_t inizio,
                                     std::uint64_t lunghezza) {
   r.scrivi(kApriRigaTrovata);
   // It is read back while the scan's block is in use, so in pieces no
   // larger than the scan holds of a word.
-  LettoreBlocchi lettore(file, inizio, inizio + lunghezza, {},
+  LettoreBlocchi lettore(stringhe, inizio, inizio + lunghezza, {},
                          Scansione::kParolaTenuta);
   std::error_code errore;
   while (!lettore.finito() && !(errore = lettore.leggi())) {
@@ -121,15 +120,5 @@ std::error_code scrivi_riga_trovata(BufferReport& r, FileLettura& file,
     lettore.riporta(taglio);
   }
   r.scrivi(kChiudiRigaTrovata);
-  return errore;
-}
-
-std::error_code scrivi_coda(BufferReport& report, std::string_view testo,
-                            std::uint64_t esatte, std::uint64_t sottostringhe,
-                            FileLettura& file, std::uint64_t dimensione,
-                            const Letti& letti) {
-  scrivi_riepilogo(report, testo, esatte, sottostringhe);
-  std::error_code errore = copia_contenuto(report, file, dimensione, letti);
-  scrivi_chiusura(report);
   return errore;
 }
