@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "console_interna.h"
-#include "file.h"
 #include "tasto.h"
 #include "testo.h"
 
@@ -35,6 +34,9 @@ struct CodaIngresso {
   bool vuota() const { return consumati == in_attesa.size(); }
 };
 CodaIngresso coda;
+
+// Given by the commands at start-up.
+UscitaNonScrivibile gestore_uscita = nullptr;
 
 // How long a key read waits for the rest of a key that came in part: a
 // lone ESC does nothing anywhere, so the wait costs nothing, and a slow
@@ -90,21 +92,18 @@ std::size_t misura_primo_tasto(Tasto& tasto) {
 
 void segna_fine_input() { coda.finito = true; }
 
+void registra_uscita_non_scrivibile(UscitaNonScrivibile gestore) {
+  gestore_uscita = gestore;
+}
+
 void uscita_non_scrivibile(int errore) {
-  // Nothing the program shows would be seen, and going on would end with
-  // status 0: it stops here, as a signal would stop it.
-  rimuovi_temporaneo_dopo_segnale();
   ripristina_console();
-  const std::string messaggio =
-      "ricerca: Impossibile scrivere sull'uscita standard!!\n\t(" +
-      causa_in_italiano(std::error_code(errore, std::generic_category())) +
-      ")\n";
-  // Standard error is the only place left to tell; if it fails too, the
-  // status still does.
-  (void)std::fputs(messaggio.c_str(), stderr);
-  // Not exit(): the report's writer thread may be at work, and static
-  // objects must not be destroyed under it; what stdout holds is dropped.
-  std::_Exit(1);
+  if (gestore_uscita != nullptr)
+    gestore_uscita(std::error_code(errore, std::generic_category()));
+  // No handler, or one that returned: the program cannot go on unseen.
+  (void)std::fputs("ricerca: errore interno: uscita standard non scrivibile\n",
+                   stderr);
+  std::abort();
 }
 
 void svuota_uscita() {

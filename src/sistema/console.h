@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Thrown by a key or line read that meets the end of standard input;
 // main() catches it and ends the program normally.
@@ -23,10 +24,16 @@ void scrivi(std::string_view testo);
 void chiudi_console();
 
 // Hands what standard output holds to the system. Standard output that
-// cannot be written (a full disk, an I/O error) ends the program there, as
-// scrivi() does: the cause on standard error, a report being written not
-// published, status 1. A closed pipe is SIGPIPE's, as for any program.
+// cannot be written (a full disk, an I/O error) is told, as scrivi() tells
+// it, to the handler below, which ends the program. A closed pipe is
+// SIGPIPE's, as for any program.
 void svuota_uscita();
+
+// What the program does when standard output cannot be written: told the
+// cause once the terminal's modes are put back, and never returns, since
+// nothing written after would be seen. Given once, before avvia_console().
+using UscitaNonScrivibile = void (*)(std::error_code errore);
+void registra_uscita_non_scrivibile(UscitaNonScrivibile gestore);
 
 // A status line: one short line drawn where the cursor stands, redrawn in
 // place, and taken away leaving the screen and the cursor as they were.

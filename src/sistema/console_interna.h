@@ -80,8 +80,8 @@ void ripristina_console();
 
 // --- Given by console.cpp ---
 
-// Ends the program because standard output could not be written: `errore`
-// is errno after the failed call.
+// Standard output could not be written (`errore`: errno after the failed
+// call): the terminal's modes put back, the commands' handler told.
 [[noreturn]] void uscita_non_scrivibile(int errore);
 
 // One whole key from standard input, decoded (see tasto.h), with its bytes
