@@ -218,8 +218,7 @@ char chiedi_si_no() {
 void apri_documento(const std::string& nome_file) {
   svuota_uscita();
   if (apri_nel_visualizzatore(nome_file)) return;
-  scrivi(
-      "\n\n\tImpossibile aprire indexs.html nel visualizzatore "
-      "predefinito.\n\n\t");
+  scrivi("\n\n\tImpossibile aprire " + nome_file +
+         " nel visualizzatore predefinito.\n\n\t");
   pausa();
 }
