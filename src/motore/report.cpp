@@ -112,10 +112,12 @@ std::error_code scrivi_riga_trovata(BufferReport& r, Sorgente& stringhe,
   std::error_code errore;
   while (!lettore.finito() && !(errore = lettore.leggi())) {
     // The word comes out as if escaped whole: while bytes follow, a UTF-8
-    // sequence cut by the block's end waits for the next block.
+    // sequence cut by the block's end waits for the next block, and so do
+    // fewer bytes than tell where one starts (a source's short read).
     const std::string_view pronti = lettore.blocco();
-    const std::size_t taglio =
-        lettore.finito() ? pronti.size() : taglio_html(pronti, pronti.size());
+    std::size_t taglio = pronti.size();
+    if (!lettore.finito())
+      taglio = pronti.size() < 3 ? 0 : taglio_html(pronti, pronti.size());
     r.scrivi_valore(pronti.substr(0, taglio));
     lettore.riporta(taglio);
   }

@@ -207,4 +207,38 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
   std::remove(percorso.c_str());
 }
 
+// The same from a source whose reads give a byte or a few at a time, as
+// a strings file may (SorgenteMemoria in the fuzz target): fewer bytes
+// than a UTF-8 sequence holds wait for the next read.
+TEST(Report, LongWordReadBackInShortReadsIsTheWholeWordsRow) {
+  const std::string pezzi[] = {"\xF0\x9F\x98\x80", "\xC3\xA8", "\xE2\x82\xAC",
+                               "\x80", "a&"};
+  for (const std::string& pezzo : pezzi) {
+    std::string parola;
+    while (parola.size() < 40) parola += pezzo;
+    DestinazioneMemoria intera;
+    {
+      BufferReport report(intera);
+      scrivi_riga_trovata(report, parola);
+      ASSERT_EQ(report.termina(), std::error_code());
+    }
+    for (std::size_t per_lettura = 1; per_lettura <= 5; ++per_lettura) {
+      SorgenteMemoria stringhe("prima " + parola + "\n",
+                               [per_lettura](std::uint64_t, std::size_t n) {
+                                 return std::min(n, per_lettura);
+                               });
+      DestinazioneMemoria riletta;
+      {
+        BufferReport report(riletta);
+        EXPECT_EQ(scrivi_riga_trovata(report, stringhe, 6, parola.size()),
+                  std::error_code());
+        ASSERT_EQ(report.termina(), std::error_code());
+      }
+      EXPECT_TRUE(riletta.testo == intera.testo)
+          << primo_divario(riletta.testo, intera.testo) << "; pezzo "
+          << testing::PrintToString(pezzo) << " per lettura " << per_lettura;
+    }
+  }
+}
+
 }  // namespace
