@@ -15,6 +15,7 @@
 #include <string>
 
 #include "blocchi.h"
+#include "elenco.h"
 #include "file.h"
 #include "generatore.h"
 #include "report.h"
