@@ -15,6 +15,7 @@
 #include <string>
 
 #include "blocchi.h"
+#include "elenco.h"
 #include "file.h"
 #include "generatore.h"
 #include "report.h"
@@ -93,7 +94,7 @@ void scansione(benchmark::State& stato, const char* testo) {
     });
     for (std::size_t i = 0; i < d.size(); i += kBlocco)
       s.blocco(d.data() + i, std::min(kBlocco, d.size() - i));
-    s.fine();
+    s.nessun_altro_blocco();
     benchmark::DoNotOptimize(s.esatte() + s.sottostringhe());
     stato.counters["esatte"] = static_cast<double>(s.esatte());
     stato.counters["sottostringhe"] = static_cast<double>(s.sottostringhe());
@@ -135,7 +136,8 @@ void scansione_file(benchmark::State& stato, const char* testo) {
     Scansione s(testo, [&trovate](const ParolaTrovata& parola) {
       trovate += parola.lunghezza;
     });
-    if (auto errore = scansiona_file(s, file, file.dimensione())) {
+    SorgenteFile stringhe(file);
+    if (auto errore = scansiona_file(s, stringhe, file.dimensione())) {
       stato.SkipWithError(("lettura: " + errore.message()).c_str());
       return;
     }
@@ -152,7 +154,8 @@ void elenco_file(benchmark::State& stato) {
   for (auto _ : stato) {
     Scarico scarico;
     BufferReport report(scarico);
-    if (auto errore = copia_contenuto(report, file, file.dimensione())) {
+    SorgenteFile stringhe(file);
+    if (auto errore = copia_contenuto(report, stringhe, file.dimensione())) {
       stato.SkipWithError(("lettura: " + errore.message()).c_str());
       return;
     }

@@ -1,17 +1,41 @@
 // ricerca: keeps a list of strings in stringhe.txt and searches it. The
 // menu's loop, and how the program ends.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
+#include <system_error>
 
 #include "console.h"
+#include "file.h"
 #include "guasto.h"
 #include "menu.h"
 #include "ricerca.h"
 #include "stringhe.h"
 #include "visualizza.h"
 
+namespace {
+
+// Standard output cannot be written: nothing the program shows would be
+// seen, and going on would end with status 0. It stops here, as a signal
+// would stop it, the report being written not published.
+[[noreturn]] void termina_senza_uscita(std::error_code errore) {
+  rimuovi_temporaneo_dopo_segnale();
+  const std::string messaggio =
+      "ricerca: Impossibile scrivere sull'uscita standard!!\n\t(" +
+      causa_in_italiano(errore) + ")\n";
+  // Standard error is the only place left to tell; if it fails too, the
+  // status still does.
+  (void)std::fputs(messaggio.c_str(), stderr);
+  // Not exit(): the report's writer thread may be at work, and static
+  // objects must not be destroyed under it; what stdout holds is dropped.
+  std::_Exit(1);
+}
+
+}  // namespace
+
 int main() {
-  usa_parole_delle_cause(causa_in_italiano);
+  registra_uscita_non_scrivibile(termina_senza_uscita);
   avvia_console();
   try {
     for (;;) {

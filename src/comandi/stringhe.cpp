@@ -62,7 +62,9 @@ bool passo_inserimento() {
     scrivi(std::to_string(kMassimoCaratteri));
     scrivi(" caratteri");
   } else if (auto errore = aggiungi_riga(kNomeStringhe, riga)) {
-    scrivi_guasto("\n\n\tImpossibile scrivere nel file stringhe.txt!!", errore);
+    scrivi_guasto(std::string("\n\n\tImpossibile scrivere nel file ") +
+                      kNomeStringhe + "!!",
+                  errore);
     scrivi("\n\n\n\t");
     pausa();
     return false;

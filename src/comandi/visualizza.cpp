@@ -1,6 +1,7 @@
 // Menu command "v": the last report, opened in the desktop's viewer.
 #include "visualizza.h"
 
+#include <string>
 #include <system_error>
 
 #include "console.h"
@@ -24,8 +25,9 @@ void visualizza_ultima_ricerca() {
   if (file_mancante(errore))
     scrivi("\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t");
   else {  // a search was made: saying there was none would be false
-    scrivi_guasto(
-        "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!", errore);
+    scrivi_guasto(std::string("\n\n\n\tIl file ") + kNomeReport +
+                      " esiste ma non può essere letto!!",
+                  errore);
     scrivi("\n\n\n\t");
   }
   pausa();

@@ -7,28 +7,35 @@
 #include <cstring>
 #include <utility>
 
-LettoreBlocchi::LettoreBlocchi(FileLettura& file, std::uint64_t inizio,
-                               std::uint64_t fine, Letti letti,
+LettoreBlocchi::LettoreBlocchi(Sorgente& sorgente, std::uint64_t inizio,
+                               std::uint64_t termine,
+                               AvanzamentoLettura avanzamento,
                                std::size_t blocco)
-    : file_(file),
+    : sorgente_(sorgente),
       inizio_(inizio),
       posizione_(inizio),
-      fine_(fine),
-      letti_(std::move(letti)),
-      blocco_(blocco),
+      termine_(termine),
+      avanzamento_(std::move(avanzamento)),
+      // No larger than the bytes to read: a short file, a word read back.
+      blocco_(static_cast<std::size_t>(
+          std::min<std::uint64_t>(blocco, termine - inizio))),
       // Not cleared: only the bytes read are ever looked at.
       buffer_(
-          std::make_unique_for_overwrite<char[]>(blocco + kRiportoMassimo)) {}
+          std::make_unique_for_overwrite<char[]>(blocco_ + kRiportoMassimo)) {}
 
 std::error_code LettoreBlocchi::leggi() {
   const auto n = static_cast<std::size_t>(
-      std::min<std::uint64_t>(blocco_, fine_ - posizione_));
-  if (auto errore = file_.leggi(posizione_, buffer_.get() + riporto_, n))
+      std::min<std::uint64_t>(blocco_, termine_ - posizione_));
+  std::size_t letti = 0;
+  if (auto errore =
+          sorgente_.leggi(posizione_, buffer_.get() + riporto_, n, letti))
     return errore;
-  posizione_ += n;
-  pieni_ = riporto_ + n;
+  // A source that gives nothing would be read forever: it has ended.
+  if (letti == 0 && n != 0) return GuastoFile::accorciato;
+  posizione_ += letti;
+  pieni_ = riporto_ + letti;
   riporto_ = 0;
-  if (letti_) letti_(posizione_ - inizio_);
+  if (avanzamento_) avanzamento_(posizione_ - inizio_);
   return {};
 }
 

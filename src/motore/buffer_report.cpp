@@ -8,10 +8,12 @@
 
 #include "html.h"
 
-BufferReport::BufferReport(Destinazione& destinazione)
+BufferReport::BufferReport(Destinazione& destinazione, std::size_t soglia)
     : destinazione_(destinazione),
-      buffer_(std::make_unique_for_overwrite<char[]>(kCapienza)),
-      in_scrittura_(std::make_unique_for_overwrite<char[]>(kCapienza)) {}
+      soglia_(soglia),
+      capienza_(soglia + kRiservaMassima),
+      buffer_(std::make_unique_for_overwrite<char[]>(capienza_)),
+      in_scrittura_(std::make_unique_for_overwrite<char[]>(capienza_)) {}
 
 BufferReport::~BufferReport() { destinazione_.completa(); }
 
@@ -20,8 +22,8 @@ void BufferReport::scrivi(std::string_view markup) {
   // Markup longer than the free room goes through the buffer in pieces:
   // the destination may read the bytes after scrivi() returns, and only
   // the buffers are sure to outlive that.
-  while (markup.size() > kCapienza - usati_) {
-    const std::size_t pezzo = kCapienza - usati_;
+  while (markup.size() > capienza_ - usati_) {
+    const std::size_t pezzo = capienza_ - usati_;
     std::memcpy(buffer_.get() + usati_, markup.data(), pezzo);
     usati_ += pezzo;
     markup.remove_prefix(pezzo);
@@ -48,7 +50,7 @@ void BufferReport::scrivi_valore(std::string_view valore) {
 
 char* BufferReport::riserva(std::size_t n) {
   if (n > kRiservaMassima) riserva_superata(n);
-  if (kCapienza - usati_ < n) scarica();
+  if (capienza_ - usati_ < n) scarica();
   riservati_ = n;
   return buffer_.get() + usati_;
 }

@@ -19,6 +19,15 @@ class Destinazione {
   virtual std::error_code completa() { return {}; }
 };
 
+// Where a search's report ends up: its bytes written, then, once it is
+// complete, put in place (a file over the last report; memory in the
+// tests).
+class DestinazioneReport : public Destinazione {
+ public:
+  // Puts the complete report in place; the cause when it cannot be.
+  virtual std::error_code pubblica() = 0;
+};
+
 // The report's output buffer, written out about a MiB at a time: two
 // buffers, one filled while the destination may still be writing the other.
 // After the first failed write it writes nothing more, and keeps its cause.
@@ -29,7 +38,10 @@ class BufferReport {
   // A buffer filled to this many bytes is written out.
   static constexpr std::size_t kSoglia = 1 << 20;
 
-  explicit BufferReport(Destinazione& destinazione);
+  // `soglia` is kSoglia but in the tests, which have the buffers written
+  // out at any point of a report.
+  explicit BufferReport(Destinazione& destinazione,
+                        std::size_t soglia = kSoglia);
   // Waits for the destination, which may still be reading a buffer.
   ~BufferReport();
   BufferReport(const BufferReport&) = delete;
@@ -51,18 +63,19 @@ class BufferReport {
   }
   // Writes the buffer out once it is full enough.
   void forse_scarica() {
-    if (usati_ >= kSoglia) scarica();
+    if (usati_ >= soglia_) scarica();
   }
   // Writes out what is buffered; the cause of the first failed write.
   std::error_code termina();
   bool ok() const { return !errore_; }
 
  private:
-  static constexpr std::size_t kCapienza = kSoglia + kRiservaMassima;
   void scarica();
   [[noreturn]] void riserva_superata(std::size_t n) const;
 
   Destinazione& destinazione_;
+  std::size_t soglia_;
+  std::size_t capienza_;  // the threshold plus the most riserva() gives
   std::unique_ptr<char[]> buffer_;        // the one being filled
   std::unique_ptr<char[]> in_scrittura_;  // the one last handed over
   std::size_t usati_ = 0;

@@ -140,11 +140,11 @@ void scrivi_voce(char* o, unsigned char b) {
 
 // Where in p[i..) the bytes that may not be plain are, 64 bytes at a time
 // while a group starts before limite: offsets from i into `posti`, which
-// has room for limite - i + 72 of them. Returns how many; *fine gets the
-// end of the last group.
+// has room for limite - i + 72 of them. Returns how many; *termine gets
+// the end of the last group.
 std::size_t trova_speciali(const unsigned char* p, std::size_t i,
                            std::size_t limite, std::uint32_t* posti,
-                           std::size_t* fine) {
+                           std::size_t* termine) {
   constexpr std::uint64_t kAlto = std::uint64_t{1} << 63;
   std::size_t conta = 0;
   std::size_t g = i;
@@ -166,7 +166,7 @@ std::size_t trova_speciali(const unsigned char* p, std::size_t i,
       maschera &= maschera - 1;
     }
   }
-  *fine = g;
+  *termine = g;
   return conta;
 }
 
@@ -232,10 +232,10 @@ char* righe_sse2(const unsigned char* p, std::size_t& i, std::size_t limite,
     // The rest of a UTF-8 sequence or the LF of a CR LF is used already.
     while (k + 1 < conta && inizio + posti[k + 1] < usato) ++k;
   }
-  const std::size_t fine = std::max(g, usato);
-  copia_tratto(o, p + copiato, fine - copiato);
-  o += fine - copiato;
-  i = fine;
+  const std::size_t termine = std::max(g, usato);
+  copia_tratto(o, p + copiato, termine - copiato);
+  o += termine - copiato;
+  i = termine;
   return o;
 }
 
@@ -289,10 +289,10 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
   std::size_t i = 0;
   bool fermo = false;  // stopped on bytes the next block must complete
   while (i < n && !fermo) {
-    const std::size_t fine_fetta = i + std::min(kFetta, n - i);
+    const std::size_t termine_fetta = i + std::min(kFetta, n - i);
     char* const inizio = report_.riserva(kFetta * kMassimoPerByte + kMargine);
     char* o = inizio;
-    while (i < fine_fetta) {
+    while (i < termine_fetta) {
       if (!in_riga_) {
         o = copia(o, kApriRiga);
         in_riga_ = true;
@@ -301,14 +301,14 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
       // A LF the fast loop meets always has bytes after it, so it leaves
       // a row open.
       if (vettoriale && n - i > kCoda) {
-        o = righe_sse2(p, i, std::min(fine_fetta, n - kCoda), o);
-        if (i >= fine_fetta) break;
+        o = righe_sse2(p, i, std::min(termine_fetta, n - kCoda), o);
+        if (i >= termine_fetta) break;
       }
 #endif
       // Plain bytes only up to the slice's end: its room is all there is.
-      while (i < fine_fetta && kSemplici.semplice[p[i]])
+      while (i < termine_fetta && kSemplici.semplice[p[i]])
         *o++ = static_cast<char>(p[i++]);
-      if (i == fine_fetta) break;
+      if (i == termine_fetta) break;
       if (!speciale(p, i, n, o, ultimo)) {
         fermo = true;
         break;
@@ -325,10 +325,12 @@ std::size_t ElencoContenuto::blocco(const char* dati, std::size_t n,
   return i;
 }
 
-std::error_code copia_contenuto(BufferReport& report, FileLettura& file,
-                                std::uint64_t dimensione, const Letti& letti) {
-  LettoreBlocchi lettore(file, 0, dimensione, letti);
-  ElencoContenuto elenco(report);
+std::error_code copia_contenuto(BufferReport& report, Sorgente& stringhe,
+                                std::uint64_t dimensione,
+                                const AvanzamentoLettura& avanzamento,
+                                Variante variante) {
+  LettoreBlocchi lettore(stringhe, 0, dimensione, avanzamento);
+  ElencoContenuto elenco(report, variante);
   // An empty file too gets its one last block, which closes the listing.
   do {
     if (auto errore = lettore.leggi()) return errore;

@@ -34,9 +34,10 @@ class ElencoContenuto {
   bool in_riga_ = false;
 };
 
-// Writes the content rows of the strings file, open in `file`, into the
-// report: its first `dimensione` bytes, the ones the scan counted, even if
-// the file has grown since. The cause when they cannot be read.
-std::error_code copia_contenuto(BufferReport& report, FileLettura& file,
+// Writes the content rows of the strings file into the report: its first
+// `dimensione` bytes, the ones the scan counted, even if the file has grown
+// since. The cause when they cannot be read.
+std::error_code copia_contenuto(BufferReport& report, Sorgente& stringhe,
                                 std::uint64_t dimensione,
-                                const Letti& letti = {});
+                                const AvanzamentoLettura& avanzamento = {},
+                                Variante variante = kVarianteMigliore);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "blocchi.h"
-#include "file.h"
 #include "html.h"
 #include "scansione.h"
 
@@ -102,34 +101,26 @@ void scrivi_chiusura(BufferReport& r) {
   r.scrivi("\n\t</table>\n\t</center>\n\t</body>\n</html>");
 }
 
-std::error_code scrivi_riga_trovata(BufferReport& r, FileLettura& file,
+std::error_code scrivi_riga_trovata(BufferReport& r, Sorgente& stringhe,
                                     std::uint64_t inizio,
                                     std::uint64_t lunghezza) {
   r.scrivi(kApriRigaTrovata);
   // It is read back while the scan's block is in use, so in pieces no
   // larger than the scan holds of a word.
-  LettoreBlocchi lettore(file, inizio, inizio + lunghezza, {},
+  LettoreBlocchi lettore(stringhe, inizio, inizio + lunghezza, {},
                          Scansione::kParolaTenuta);
   std::error_code errore;
   while (!lettore.finito() && !(errore = lettore.leggi())) {
     // The word comes out as if escaped whole: while bytes follow, a UTF-8
-    // sequence cut by the block's end waits for the next block.
+    // sequence cut by the block's end waits for the next block, and so do
+    // fewer bytes than tell where one starts (a source's short read).
     const std::string_view pronti = lettore.blocco();
-    const std::size_t taglio =
-        lettore.finito() ? pronti.size() : taglio_html(pronti, pronti.size());
+    std::size_t taglio = pronti.size();
+    if (!lettore.finito())
+      taglio = pronti.size() < 3 ? 0 : taglio_html(pronti, pronti.size());
     r.scrivi_valore(pronti.substr(0, taglio));
     lettore.riporta(taglio);
   }
   r.scrivi(kChiudiRigaTrovata);
-  return errore;
-}
-
-std::error_code scrivi_coda(BufferReport& report, std::string_view testo,
-                            std::uint64_t esatte, std::uint64_t sottostringhe,
-                            FileLettura& file, std::uint64_t dimensione,
-                            const Letti& letti) {
-  scrivi_riepilogo(report, testo, esatte, sottostringhe);
-  std::error_code errore = copia_contenuto(report, file, dimensione, letti);
-  scrivi_chiusura(report);
   return errore;
 }

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <system_error>
 
+#include "blocchi.h"
 #include "buffer_report.h"
-#include "elenco.h"
-#include "file.h"
 
 inline constexpr const char* kNomeReport = "indexs.html";
 
@@ -17,7 +17,7 @@ void scrivi_testa(BufferReport& report, std::string_view testo);
 void scrivi_riga_trovata(BufferReport& report, std::string_view parola);
 // The same row for a word too long to hold, read back from the strings
 // file: `lunghezza` bytes from `inizio`. The cause when they cannot be read.
-std::error_code scrivi_riga_trovata(BufferReport& report, FileLettura& file,
+std::error_code scrivi_riga_trovata(BufferReport& report, Sorgente& stringhe,
                                     std::uint64_t inizio,
                                     std::uint64_t lunghezza);
 // Both summaries, the content button and the opening of the hidden table.
@@ -25,10 +25,3 @@ void scrivi_riepilogo(BufferReport& report, std::string_view testo,
                       std::uint64_t esatte, std::uint64_t sottostringhe);
 // Closing tags; nothing follows them.
 void scrivi_chiusura(BufferReport& report);
-
-// Writes the whole tail of the report (summaries, listing, closing tags);
-// the cause when the listing could not be read.
-std::error_code scrivi_coda(BufferReport& report, std::string_view testo,
-                            std::uint64_t esatte, std::uint64_t sottostringhe,
-                            FileLettura& file, std::uint64_t dimensione,
-                            const Letti& letti = {});

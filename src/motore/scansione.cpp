@@ -9,11 +9,12 @@ namespace {
 
 bool separatore(char c) { return c == ' ' || c == '\n'; }
 
-// The end of the word that a separator at `fine` closes: a CR before a line
-// feed is part of the line end, not of the word.
-const char* fine_parola(const char* inizio, const char* fine) {
-  if (*fine == '\n' && fine > inizio && fine[-1] == '\r') return fine - 1;
-  return fine;
+// The end of the word that a separator at `termine` closes: a CR before a
+// line feed is part of the line end, not of the word.
+const char* termine_parola(const char* inizio, const char* termine) {
+  if (*termine == '\n' && termine > inizio && termine[-1] == '\r')
+    return termine - 1;
+  return termine;
 }
 
 }  // namespace
@@ -49,16 +50,16 @@ void Scansione::classifica(std::string_view parola, std::uint64_t inizio) {
 void Scansione::esamina(const char* dati, std::size_t n, std::uint64_t base) {
   // Words hold no separators, so such a text is in none of them.
   if (testo_con_separatore_ || testo_.empty()) return;
-  const char* fine = dati + n;
+  const char* termine = dati + n;
   const char* da = dati;
   // Only words around an occurrence of the text can count, so jump from
   // one occurrence to the next and look for the word's bounds there.
-  while (const char* trovato = cercatore_.trova(da, fine)) {
+  while (const char* trovato = cercatore_.trova(da, termine)) {
     const char* inizio = trovato;
     while (inizio > dati && !separatore(inizio[-1])) --inizio;
     const char* dopo = trovato + testo_.size();
     while (!separatore(*dopo)) ++dopo;  // dati ends with a separator
-    const char* ultimo = fine_parola(inizio, dopo);
+    const char* ultimo = termine_parola(inizio, dopo);
     if (trovato + testo_.size() > ultimo) {
       // The occurrence takes in the CR of a CR LF: not within the word.
       da = trovato + 1;
@@ -136,44 +137,45 @@ void Scansione::chiudi_aperta(bool da_a_capo) {
 }
 
 void Scansione::blocco(const char* dati, std::size_t n) {
-  const char* fine = dati + n;
+  const char* termine = dati + n;
   const char* p = dati;
   if (aperta_lunghezza_ != 0) {
     const char* sep = p;
-    while (sep < fine && !separatore(*sep)) ++sep;
+    while (sep < termine && !separatore(*sep)) ++sep;
     prosegui(p, static_cast<std::size_t>(sep - p));
-    if (sep == fine) {
+    if (sep == termine) {
       letti_ += n;
       return;
     }
     chiudi_aperta(*sep == '\n');
     p = sep + 1;
   }
-  const char* ultimo_sep = fine;
+  const char* ultimo_sep = termine;
   while (ultimo_sep > p && !separatore(ultimo_sep[-1])) --ultimo_sep;
   // Now [p, ultimo_sep) holds whole words; the rest is cut by the block.
   if (ultimo_sep > p)
     esamina(p, static_cast<std::size_t>(ultimo_sep - p),
             letti_ + static_cast<std::uint64_t>(p - dati));
-  if (ultimo_sep < fine) {
+  if (ultimo_sep < termine) {
     aperta_inizio_ = letti_ + static_cast<std::uint64_t>(ultimo_sep - dati);
-    prosegui(ultimo_sep, static_cast<std::size_t>(fine - ultimo_sep));
+    prosegui(ultimo_sep, static_cast<std::size_t>(termine - ultimo_sep));
   }
   letti_ += n;
 }
 
-void Scansione::fine() {
+void Scansione::nessun_altro_blocco() {
   if (aperta_lunghezza_ != 0) chiudi_aperta(false);
 }
 
-std::error_code scansiona_file(Scansione& scansione, FileLettura& file,
-                               std::uint64_t dimensione, const Letti& letti) {
-  LettoreBlocchi lettore(file, 0, dimensione, letti);
+std::error_code scansiona_file(Scansione& scansione, Sorgente& stringhe,
+                               std::uint64_t dimensione,
+                               const AvanzamentoLettura& avanzamento) {
+  LettoreBlocchi lettore(stringhe, 0, dimensione, avanzamento);
   while (!lettore.finito()) {
     if (auto errore = lettore.leggi()) return errore;
     const std::string_view blocco = lettore.blocco();
     scansione.blocco(blocco.data(), blocco.size());
   }
-  scansione.fine();
+  scansione.nessun_altro_blocco();
   return {};
 }

@@ -44,8 +44,8 @@ class Scansione {
             Variante variante = kVarianteMigliore);
 
   void blocco(const char* dati, std::size_t n);
-  // The end of the file also ends its last word.
-  void fine();
+  // No block follows: the end of the file also ends its last word.
+  void nessun_altro_blocco();
 
   std::uint64_t esatte() const { return esatte_; }
   std::uint64_t sottostringhe() const { return sottostringhe_; }
@@ -87,8 +87,8 @@ class Scansione {
   std::uint64_t sottostringhe_ = 0;
 };
 
-// Feeds the file's first `dimensione` bytes to the scan, then ends it; the
-// cause of a read error, or of the file cut short meanwhile.
-std::error_code scansiona_file(Scansione& scansione, FileLettura& file,
+// Feeds the strings file's first `dimensione` bytes to the scan, then ends
+// it; the cause of a read error, or of the file cut short meanwhile.
+std::error_code scansiona_file(Scansione& scansione, Sorgente& stringhe,
                                std::uint64_t dimensione,
-                               const Letti& letti = {});
+                               const AvanzamentoLettura& avanzamento = {});

@@ -5,8 +5,10 @@
 
 #include "filo.h"
 
-StaffettaScritture::StaffettaScritture(Destinazione& destinazione)
+StaffettaScritture::StaffettaScritture(Destinazione& destinazione,
+                                       bool con_filo)
     : destinazione_(destinazione) {
+  if (!con_filo) return;
   try {
     filo_ = avvia_filo([this] { lavora(); });
   } catch (const std::system_error&) {

@@ -16,7 +16,9 @@
 // before. Where no thread can be started, it writes on the caller's.
 class StaffettaScritture : public Destinazione {
  public:
-  explicit StaffettaScritture(Destinazione& destinazione);
+  // With `con_filo` false it writes on the caller's thread, as where no
+  // thread can be started: the tests that run many small searches.
+  explicit StaffettaScritture(Destinazione& destinazione, bool con_filo = true);
   // Waits for the write under way.
   ~StaffettaScritture() override;
   StaffettaScritture(const StaffettaScritture&) = delete;

@@ -39,6 +39,9 @@ struct CodaIngresso {
 };
 CodaIngresso coda;
 
+// Given by the commands at start-up.
+UscitaNonScrivibile gestore_uscita = nullptr;
+
 // How long a key read waits for the rest of a key that came in part: a
 // lone ESC does nothing anywhere, so the wait costs nothing, and a slow
 // link may space a key's bytes this far apart.
@@ -91,34 +94,22 @@ std::size_t misura_primo_tasto(Tasto& tasto) {
   return lunghezza;
 }
 
-// What usa_parole_delle_cause gave.
-std::string (*parole_delle_cause)(std::error_code) = nullptr;
-
 }  // namespace
-
-void usa_parole_delle_cause(std::string (*parole)(std::error_code)) {
-  parole_delle_cause = parole;
-}
 
 void segna_fine_input() { coda.finito = true; }
 
+void registra_uscita_non_scrivibile(UscitaNonScrivibile gestore) {
+  gestore_uscita = gestore;
+}
+
 void uscita_non_scrivibile(int errore) {
-  // Nothing the program shows would be seen, and going on would end with
-  // status 0: it stops here, as a signal would stop it.
-  rimuovi_temporaneo_dopo_segnale();
   ripristina_console();
-  const std::error_code causa(errore, std::generic_category());
-  const std::string messaggio =
-      "ricerca: Impossibile scrivere sull'uscita standard!!\n\t(" +
-      (parole_delle_cause != nullptr ? parole_delle_cause(causa)
-                                     : causa.message()) +
-      ")\n";
-  // Standard error is the only place left to tell; if it fails too, the
-  // status still does.
-  (void)std::fputs(messaggio.c_str(), stderr);
-  // Not exit(): the report's writer thread may be at work, and static
-  // objects must not be destroyed under it; what stdout holds is dropped.
-  std::_Exit(1);
+  if (gestore_uscita != nullptr)
+    gestore_uscita(std::error_code(errore, std::generic_category()));
+  // No handler, or one that returned: the program cannot go on unseen.
+  (void)std::fputs("ricerca: errore interno: uscita standard non scrivibile\n",
+                   stderr);
+  std::abort();
 }
 
 void svuota_uscita() {
@@ -233,8 +224,7 @@ char chiedi_si_no() {
 void apri_documento(const std::string& nome_file) {
   svuota_uscita();
   if (apri_nel_visualizzatore(nome_file)) return;
-  scrivi(
-      "\n\n\tImpossibile aprire indexs.html nel visualizzatore "
-      "predefinito.\n\n\t");
+  scrivi("\n\n\tImpossibile aprire " + nome_file +
+         " nel visualizzatore predefinito.\n\n\t");
   pausa();
 }

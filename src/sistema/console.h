@@ -16,21 +16,22 @@ struct FineInput {};
 // can be put back whatever ends the program. Called once, first thing.
 void avvia_console();
 
-// The words in which the console tells a failure's cause (standard output
-// that cannot be written, svuota_uscita): the commands give theirs, the
-// user's, at the start. Until then the system's own message.
-void usa_parole_delle_cause(std::string (*parole)(std::error_code));
-
 // At a terminal, the cursor left at the start of a row of its own, where
 // the program's last row has text: the shell's prompt then stands alone.
 // Piped output ends as the program wrote it.
 void chiudi_console();
 
 // Hands what standard output holds to the system. Standard output that
-// cannot be written (a full disk, an I/O error) ends the program there, as
-// scrivi() does: the cause on standard error, a report being written not
-// published, status 1. A closed pipe is SIGPIPE's, as for any program.
+// cannot be written (a full disk, an I/O error) is told, as scrivi() tells
+// it, to the handler below, which ends the program. A closed pipe is
+// SIGPIPE's, as for any program.
 void svuota_uscita();
+
+// What the program does when standard output cannot be written: told the
+// cause once the terminal's modes are put back, and never returns, since
+// nothing written after would be seen. Given once, before avvia_console().
+using UscitaNonScrivibile = void (*)(std::error_code errore);
+void registra_uscita_non_scrivibile(UscitaNonScrivibile gestore);
 
 // Reads one key without echo and without waiting for Enter (one byte of
 // standard input when it is not a terminal). Throws FineInput at the end,
@@ -86,8 +87,8 @@ bool tasti_in_sequenze();
 // Never for a key inside a paste, which is text.
 bool tasto_di_segnale(char byte);
 
-// Ends the program because standard output could not be written: `errore`
-// is errno after the failed call.
+// Standard output could not be written (`errore`: errno after the failed
+// call): the terminal's modes put back, the commands' handler told.
 [[noreturn]] void uscita_non_scrivibile(int errore);
 
 // One whole key from standard input, decoded (see tasto.h), with its bytes

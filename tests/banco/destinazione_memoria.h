@@ -6,11 +6,16 @@
 
 #include "buffer_report.h"
 
-class DestinazioneMemoria : public Destinazione {
+class DestinazioneMemoria : public DestinazioneReport {
  public:
   std::error_code scrivi(const char* dati, std::size_t n) override {
     testo.append(dati, n);
     return {};
   }
+  std::error_code pubblica() override {
+    pubblicato = true;
+    return {};
+  }
   std::string testo;
+  bool pubblicato = false;
 };

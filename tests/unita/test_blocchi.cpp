@@ -49,8 +49,9 @@ TEST(LettoreBlocchi, CarriesWhatABlockLeavesInFrontOfTheNext) {
   ASSERT_EQ(file.apri(prova.percorso()), std::error_code());
   std::vector<std::uint64_t> letti;
   // Bytes 2 to 16, 4 at a time.
+  SorgenteFile sorgente(file);
   LettoreBlocchi lettore(
-      file, 2, 17, [&](std::uint64_t n) { letti.push_back(n); }, 4);
+      sorgente, 2, 17, [&](std::uint64_t n) { letti.push_back(n); }, 4);
   const Passo passi[] = {
       {"2345", 1},      // the most that may be carried
       {"3456789", {}},  // nothing carried without riporta()
@@ -75,8 +76,9 @@ TEST(LettoreBlocchi, AReadThatFailsIsToldWithItsCause) {
   FileLettura file;
   ASSERT_EQ(file.apri(prova.percorso()), std::error_code());
   std::vector<std::uint64_t> letti;
+  SorgenteFile sorgente(file);
   LettoreBlocchi lettore(
-      file, 0, 12, [&](std::uint64_t n) { letti.push_back(n); }, 8);
+      sorgente, 0, 12, [&](std::uint64_t n) { letti.push_back(n); }, 8);
   ASSERT_EQ(lettore.leggi(), std::error_code());
   ASSERT_EQ(::truncate(prova.percorso(), 10), 0);
   EXPECT_EQ(lettore.leggi(), make_error_code(GuastoFile::accorciato));
@@ -85,7 +87,8 @@ TEST(LettoreBlocchi, AReadThatFailsIsToldWithItsCause) {
 
   FileLettura memoria;
   ASSERT_EQ(memoria.apri("/proc/self/mem"), std::error_code());
-  LettoreBlocchi da_memoria(memoria, 0, 16);
+  SorgenteFile sorgente_memoria(memoria);
+  LettoreBlocchi da_memoria(sorgente_memoria, 0, 16);
   EXPECT_EQ(da_memoria.leggi(), std::errc::io_error);
   EXPECT_FALSE(da_memoria.finito());
 }
@@ -94,7 +97,8 @@ TEST(LettoreBlocchiDeathTest, CarryingMoreThanFitsStops) {
   const FileProva prova("0123456789");
   FileLettura file;
   ASSERT_EQ(file.apri(prova.percorso()), std::error_code());
-  LettoreBlocchi lettore(file, 0, 10, {}, 8);
+  SorgenteFile sorgente(file);
+  LettoreBlocchi lettore(sorgente, 0, 10, {}, 8);
   ASSERT_EQ(lettore.leggi(), std::error_code());
   EXPECT_DEATH(lettore.riporta(4), "4 byte da riportare al blocco seguente");
 }

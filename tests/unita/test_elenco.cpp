@@ -187,7 +187,8 @@ TEST(Elenco, FileCutShortIsTold) {
   ASSERT_EQ(file.apri(percorso.c_str()), std::error_code());
   DestinazioneMemoria memoria;
   BufferReport report(memoria);
-  EXPECT_EQ(copia_contenuto(report, file, 2 * LettoreBlocchi::kBlocco),
+  SorgenteFile sorgente(file);
+  EXPECT_EQ(copia_contenuto(report, sorgente, 2 * LettoreBlocchi::kBlocco),
             make_error_code(GuastoFile::accorciato));
   EXPECT_EQ(report.termina(), std::error_code());
   EXPECT_EQ(memoria.testo,

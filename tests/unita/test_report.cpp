@@ -1,9 +1,10 @@
-// The report document: its markup byte for byte, values made safe, and a
-// long word's row read back from the file.
+// The report document as a search writes it: its markup byte for byte,
+// values made safe, and a long word's row read back from the file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,34 +13,38 @@
 #include <system_error>
 #include <vector>
 
+#include "blocchi.h"
+#include "cerca.h"
 #include "destinazione_memoria.h"
 #include "divario.h"
 #include "file.h"
-#include "parola_trovata.h"
 #include "report.h"
 #include "report_atteso.h"
-#include "scansione.h"
+#include "sorgente_memoria.h"
 
 namespace {
 
-// The whole report as a search writes it, in memory.
-std::string report_completo(const std::string& testo,
-                            const std::string& contenuto) {
+// The whole report of a search, in memory, with its counts: the strings
+// file read `per_lettura` bytes at a time at most (0: as much as asked).
+struct Ricerca {
+  EsitoRicerca esito;
+  std::string report;
+  bool pubblicato = false;
+};
+Ricerca ricerca_completa(const std::string& testo, const std::string& contenuto,
+                         std::size_t per_lettura = 0) {
+  SorgenteMemoria stringhe(
+      contenuto, [per_lettura](std::uint64_t, std::size_t n) {
+        return per_lettura == 0 ? n : std::min(n, per_lettura);
+      });
   DestinazioneMemoria memoria;
-  BufferReport report(memoria);
-  scrivi_testa(report, testo);
-  Scansione scansione(testo, [&](const ParolaTrovata& parola) {
-    scrivi_riga_trovata(report, parola_al_suo_posto(parola, contenuto));
-  });
-  scansione.blocco(contenuto.data(), contenuto.size());
-  scansione.fine();
-  scrivi_riepilogo(report, testo, scansione.esatte(),
-                   scansione.sottostringhe());
-  ElencoContenuto e(report);
-  e.blocco(contenuto.data(), contenuto.size(), true);
-  scrivi_chiusura(report);
-  EXPECT_EQ(report.termina(), std::error_code());
-  return memoria.testo;
+  Ricerca ricerca;
+  ricerca.esito = cerca(stringhe, testo, memoria);
+  EXPECT_EQ(ricerca.esito.errore_lettura, std::error_code());
+  EXPECT_EQ(ricerca.esito.errore_report, std::error_code());
+  ricerca.report = memoria.testo;
+  ricerca.pubblicato = memoria.pubblicato;
+  return ricerca;
 }
 
 std::string leggi(const std::string& percorso) {
@@ -52,7 +57,9 @@ std::string leggi(const std::string& percorso) {
 // The oracle below is the fixture's own markup: both give gatto.html.
 TEST(Report, GattoGattoneByteForByte) {
   const std::string fissato = leggi(DATI_TEST "/gatto.html");
-  EXPECT_EQ(report_completo("gatto", "gatto\ngattone\n"), fissato);
+  const Ricerca ricerca = ricerca_completa("gatto", "gatto\ngattone\n");
+  EXPECT_EQ(ricerca.report, fissato);
+  EXPECT_TRUE(ricerca.pubblicato);
   EXPECT_EQ(report_atteso::documento("gatto", {"gattone"}, 1, 1,
                                      {{"gatto", true}, {"gattone", true}}),
             fissato);
@@ -73,12 +80,22 @@ void PrintTo(const CasoReport& caso, std::ostream* os) { *os << caso.nome; }
 
 class DocumentoReport : public ::testing::TestWithParam<CasoReport> {};
 
+// Read whole, and a byte or three at a time: every word and line cut
+// by the end of a block somewhere.
 TEST_P(DocumentoReport, IsTheWholeExpectedDocument) {
   const CasoReport& c = GetParam();
   const std::string atteso = report_atteso::documento(
       c.testo_html, c.trovate, c.esatte, c.sottostringhe, c.elenco);
-  const std::string scritto = report_completo(c.testo, c.contenuto);
-  EXPECT_TRUE(scritto == atteso) << primo_divario(scritto, atteso);
+  for (const std::size_t per_lettura :
+       {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+    const Ricerca ricerca = ricerca_completa(c.testo, c.contenuto, per_lettura);
+    EXPECT_TRUE(ricerca.report == atteso)
+        << primo_divario(ricerca.report, atteso) << "; per lettura "
+        << per_lettura;
+    EXPECT_EQ(ricerca.esito.esatte, c.esatte) << per_lettura;
+    EXPECT_EQ(ricerca.esito.sottostringhe, c.sottostringhe) << per_lettura;
+    EXPECT_TRUE(ricerca.pubblicato) << per_lettura;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,10 +182,11 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
       }
       FileLettura file;
       ASSERT_EQ(file.apri(percorso.c_str()), std::error_code());
+      SorgenteFile stringhe(file);
       DestinazioneMemoria riletta, intera;
       {
         BufferReport report(riletta);
-        EXPECT_EQ(scrivi_riga_trovata(report, file, 6, parola.size()),
+        EXPECT_EQ(scrivi_riga_trovata(report, stringhe, 6, parola.size()),
                   std::error_code());
         ASSERT_EQ(report.termina(), std::error_code());
       }
@@ -182,11 +200,45 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
           << testing::PrintToString(pezzo) << " sfasamento " << sfasamento;
       DestinazioneMemoria oltre;
       BufferReport report(oltre);
-      EXPECT_EQ(scrivi_riga_trovata(report, file, 6, parola.size() + 2),
+      EXPECT_EQ(scrivi_riga_trovata(report, stringhe, 6, parola.size() + 2),
                 make_error_code(GuastoFile::accorciato));
     }
   }
   std::remove(percorso.c_str());
+}
+
+// The same from a source whose reads give a byte or a few at a time, as
+// a strings file may (SorgenteMemoria in the fuzz target): fewer bytes
+// than a UTF-8 sequence holds wait for the next read.
+TEST(Report, LongWordReadBackInShortReadsIsTheWholeWordsRow) {
+  const std::string pezzi[] = {"\xF0\x9F\x98\x80", "\xC3\xA8", "\xE2\x82\xAC",
+                               "\x80", "a&"};
+  for (const std::string& pezzo : pezzi) {
+    std::string parola;
+    while (parola.size() < 40) parola += pezzo;
+    DestinazioneMemoria intera;
+    {
+      BufferReport report(intera);
+      scrivi_riga_trovata(report, parola);
+      ASSERT_EQ(report.termina(), std::error_code());
+    }
+    for (std::size_t per_lettura = 1; per_lettura <= 5; ++per_lettura) {
+      SorgenteMemoria stringhe("prima " + parola + "\n",
+                               [per_lettura](std::uint64_t, std::size_t n) {
+                                 return std::min(n, per_lettura);
+                               });
+      DestinazioneMemoria riletta;
+      {
+        BufferReport report(riletta);
+        EXPECT_EQ(scrivi_riga_trovata(report, stringhe, 6, parola.size()),
+                  std::error_code());
+        ASSERT_EQ(report.termina(), std::error_code());
+      }
+      EXPECT_TRUE(riletta.testo == intera.testo)
+          << primo_divario(riletta.testo, intera.testo) << "; pezzo "
+          << testing::PrintToString(pezzo) << " per lettura " << per_lettura;
+    }
+  }
 }
 
 }  // namespace

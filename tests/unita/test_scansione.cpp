@@ -21,7 +21,7 @@ Risultato scansiona(const std::string& testo, const std::string& contenuto,
   });
   for (std::size_t i = 0; i < contenuto.size(); i += blocco)
     s.blocco(contenuto.data() + i, std::min(blocco, contenuto.size() - i));
-  s.fine();
+  s.nessun_altro_blocco();
   r.esatte = s.esatte();
   r.sottostringhe = s.sottostringhe();
   return r;
@@ -45,7 +45,7 @@ Risultato scansiona_a_caso(const std::string& testo,
     s.blocco(contenuto.data() + i, blocco);
     i += blocco;
   }
-  s.fine();
+  s.nessun_altro_blocco();
   r.esatte = s.esatte();
   r.sottostringhe = s.sottostringhe();
   return r;
