@@ -2,10 +2,12 @@
 #include "guasto.h"
 
 #include <optional>
+#include <string>
 
 #include "console.h"
 #include "file.h"
 #include "schermo.h"
+#include "stringhe.h"
 
 namespace {
 
@@ -63,7 +65,8 @@ void scrivi_guasto(std::string_view messaggio, std::error_code causa) {
 }
 
 void segnala_stringhe_illeggibili(std::error_code causa) {
-  scrivi_guasto("\n\n\tIl file stringhe.txt esiste ma non può essere letto!!",
+  scrivi_guasto(std::string("\n\n\tIl file ") + kNomeStringhe +
+                    " esiste ma non può essere letto!!",
                 causa);
   scrivi("\n\n\n\t");
   pausa();
