@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "schermi.h"
 #include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -32,7 +36,6 @@ struct CasoTasto {
   std::string nome;
   std::string byte;  // what the terminal sends for the key
 };
-void PrintTo(const CasoTasto& caso, std::ostream* os) { *os << caso.nome; }
 
 class UnTasto : public ProvaACasi<CasoTasto> {};
 
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTasto{"CtrlR", "\x12"}, CasoTasto{"CtrlL", "\x0c"},
         CasoTasto{"CtrlUnderscore", "\x1f"},
         CasoTasto{"EuroSign", "\xe2\x82\xac"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // A cursor key at the pause before a string is typed: nothing of it is
 // left for the line.
@@ -150,7 +153,6 @@ struct CasoEditor {
   std::string digitato;  // the keys, Enter not included
   std::string mostrato;  // the line the program gets
 };
-void PrintTo(const CasoEditor& caso, std::ostream* os) { *os << caso.nome; }
 
 class EditorRiga : public ProvaACasi<CasoEditor> {};
 
@@ -240,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "uno due@ tre"},
         // Two kills in a row make one text; Alt-Y yanks the older one.
         CasoEditor{"AltY", "uno due\x17\x17tre \x17\x19\x1by", "uno due"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 class Editor : public ProvaInCartella {};
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "casi.h"
 #include "controllo_report.h"
 #include "guasti.h"
 #include "modello.h"
@@ -18,6 +19,9 @@
 #include "testo.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -28,7 +32,6 @@ struct CasoOstile {
   std::function<std::string()> contenuto;
   std::string testo;  // as typed
 };
-void PrintTo(const CasoOstile& caso, std::ostream* os) { *os << caso.nome; }
 
 // The largest peak RSS of the children this test has waited for, in KiB.
 long picco_figli_kib() {
@@ -155,6 +158,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoOstile{"NoFinalLineEnd",
                    [] { return std::string("gatto gattone\ngatto"); },
                    "Gatto"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

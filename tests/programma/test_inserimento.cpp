@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -133,7 +137,6 @@ struct CasoRiga {
   bool troppo_lunga;
   std::string dopo;  // the file afterwards
 };
-void PrintTo(const CasoRiga& caso, std::ostream* os) { *os << caso.nome; }
 
 class Righe : public ProvaACasi<CasoRiga> {};
 
@@ -180,6 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"EmptyLineAfterMissingLineEnd", "abc", "\n", false, "abc\n\n"},
         CasoRiga{"OneByteFileWithoutLineEnd", "a", "b\n", false, "a\nb\n"},
         CasoRiga{"OneLineEndOnly", "\n", "b\n", false, "\nb\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -179,7 +183,6 @@ struct CasoCambiato {
   std::string nome;
   void (*cambia)(const CartellaTemporanea& cartella);
 };
-void PrintTo(const CasoCambiato& caso, std::ostream* os) { *os << caso.nome; }
 
 class RicercaFileCambiato : public ProvaACasi<CasoCambiato> {};
 
@@ -219,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                        file.close();
                        ASSERT_TRUE(file);
                      }}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // A typed search text and what it finds in gatto / gattone / cane.
 struct CasoTesto {
@@ -229,7 +232,6 @@ struct CasoTesto {
   int esatte;
   int sottostringhe;
 };
-void PrintTo(const CasoTesto& caso, std::ostream* os) { *os << caso.nome; }
 
 class TestiCercati : public ProvaACasi<CasoTesto> {};
 
@@ -253,6 +255,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTesto{"WholeLongerWord", "Gattone", "gattone", 1, 0},
                       CasoTesto{"CrLfLineEnd", "cane\r", "cane", 1, 0},
                       CasoTesto{"NotThere", "topo", "topo", 0, 0}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "schermi.h"
 #include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -357,7 +361,6 @@ struct CasoTipo {
   std::string nome;
   std::optional<std::string> term;  // none: TERM not set
 };
-void PrintTo(const CasoTipo& caso, std::ostream* os) { *os << caso.nome; }
 
 class TerminaleSenzaCodici : public RicercaSenzaFine,
                              public ::testing::WithParamInterface<CasoTipo> {};
@@ -399,6 +402,6 @@ INSTANTIATE_TEST_SUITE_P(RicercaLunga, TerminaleSenzaCodici,
                          ::testing::Values(CasoTipo{"Dumb", "dumb"},
                                            CasoTipo{"Unset", std::nullopt},
                                            CasoTipo{"Empty", ""}),
-                         [](const auto& caso) { return caso.param.nome; });
+                         casi::NomeCaso());
 
 }  // namespace

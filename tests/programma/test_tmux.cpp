@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 #include "tmux.h"
@@ -23,12 +24,8 @@ using namespace aiuti_ricerca;
 using namespace std::chrono_literals;
 using Righe = std::vector<std::string>;
 
-// Each table's cases are named by their `nome`, in messages and tests.
-template <typename Caso>
-auto operator<<(std::ostream& os, const Caso& caso) -> decltype(caso.nome, os) {
-  return os << caso.nome;
-}
-const auto kNome = [](const auto& caso) { return caso.param.nome; };
+// Cases print as their names.
+using casi::PrintTo;
 
 // The rows of R above the line typed: the banner and the prompt.
 Righe sopra_la_riga(int colonne) {
@@ -105,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "n",
                                    kRicercaFatta + kAltraRicerca,
                                    {"indexs.html", "stringhe.txt"}}),
-    kNome);
+    casi::NomeCaso());
 
 // --- A paste at a line: one line, shown, ended by the user's Enter ---
 
@@ -176,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Perché\tè così\n",
                         false,
                         "Perché è così"}),
-    kNome);
+    casi::NomeCaso());
 
 // --- The line at R, on one row, through resizes ---
 
@@ -356,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Home"},
                   {"Right", 3},
                   {"Q"}}}),
-    kNome);
+    casi::NomeCaso());
 
 // --- A storm of resizes during a long search ---
 
@@ -420,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoTempesta{"FortyEndingNarrow", 40, 1, 24},
                       CasoTempesta{"EightyEndingWide", 80, 2, 120},
                       CasoTempesta{"SixtyEndingAsItBegan", 60, 3, 80}),
-    kNome);
+    casi::NomeCaso());
 
 // --- Ctrl-Z and fg at a shell with job control ---
 
@@ -501,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"a", "Enter"},
                              "\tgatto\n" + conteggi(1, 1) + kVuoiVisualizzare,
                              false}),
-    kNome);
+    casi::NomeCaso());
 
 // --- Resizes after fg, in a window too narrow for the line after the tab ---
 
@@ -601,6 +598,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoUscita{"AfterEndOfInputAtTheLine", {"r", "C-d"}},
                       CasoUscita{"AfterCtrlC", {"r", "gat", "C-c"}},
                       CasoUscita{"WhileStoppedByCtrlZ", {"C-z"}}),
-    kNome);
+    casi::NomeCaso());
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include <ostream>
 #include <string>
 
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -37,7 +41,6 @@ struct CasoApertura {
   std::optional<int> stato_apri;  // the stub's exit status; none: no stub
   std::string schermo;            // between the two menus
 };
-void PrintTo(const CasoApertura& caso, std::ostream* os) { *os << caso.nome; }
 
 class Aperture : public ProvaACasi<CasoApertura> {};
 
@@ -79,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    kAperturaFallita + kPausa + "\n"},
                       CasoApertura{"NoOpenerInstalled", std::nullopt,
                                    kAperturaFallita + kPausa + "\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // The viewer started after "s" at a terminal does not read the keys typed
 // there, which are the program's: its standard input is not the terminal.

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "modello.h"
 #include "parola_trovata.h"
 #include "scansione.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 // Runs the scan over `contenuto` fed in blocks of `blocco` bytes.
 Risultato scansiona(const std::string& testo, const std::string& contenuto,
@@ -99,8 +103,6 @@ const Caso kCasi[] = {
      std::string(40, 'q') + "\n",
      {1, 0, {}}},
 };
-
-void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
 
 class TabellaScansione : public ::testing::TestWithParam<Caso> {};
 
