@@ -10,6 +10,7 @@
 
 #include "aiuti_ricerca.h"
 #include "casi.h"
+#include "modello.h"
 #include "schermi.h"
 #include "schermo_terminale.h"
 #include "terminale.h"
@@ -117,13 +118,6 @@ const std::string kSinistra = "\x1b[D", kDestra = "\x1b[C", kSu = "\x1b[A",
 
 const std::string kDopoDue =
     "uno due tre" + kSinistra + kSinistra + kSinistra + kSinistra;
-
-// The line as stored: "A" to "Z" folded.
-std::string minuscole(std::string testo) {
-  for (char& c : testo)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return testo;
-}
 
 // The columns after the prompt's tab, where the line is shown.
 constexpr int kStanza = 80 - 8;

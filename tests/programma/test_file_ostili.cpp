@@ -16,7 +16,6 @@
 #include "modello.h"
 #include "schermi.h"
 #include "terminale.h"
-#include "testo.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ class FileOstili : public ProvaACasi<CasoOstile> {};
 
 TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
   const CasoOstile& caso = GetParam();
-  const std::string testo = in_minuscolo(caso.testo);
+  const std::string testo = minuscole(caso.testo);
   std::uint64_t esatte, sottostringhe;
   {
     // Gone from this process before the program starts: a child counts

@@ -12,6 +12,7 @@
 
 #include "aiuti_ricerca.h"
 #include "casi.h"
+#include "modello.h"
 #include "schermi.h"
 #include "terminale.h"
 #include "tmux.h"
@@ -32,12 +33,6 @@ Righe sopra_la_riga(int colonne) {
   Righe righe = righe_di(kBanner + kPromptRicerca, colonne);
   righe.pop_back();  // the tab's row, the line's own
   return righe;
-}
-
-std::string minuscole(std::string testo) {
-  for (char& c : testo)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return testo;
 }
 
 bool senza_bash() { return trova_programma("bash").empty(); }
