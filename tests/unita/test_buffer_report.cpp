@@ -8,6 +8,7 @@
 #include "buffer_report.h"
 #include "destinazione_memoria.h"
 #include "report.h"
+#include "utf8_valido.h"
 
 namespace {
 
@@ -36,15 +37,8 @@ TEST(ReportDeathTest, UsingMoreThanReservedStops) {
 // out as if escaped in one piece, whatever UTF-8 sequence its pieces' ends
 // fall into.
 TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
-  const std::string pezzi[] = {"a",
-                               "\xF0\x9F\x98\x80\x80",
-                               "\xC3\xA8",
-                               "\xE2\x82\xAC",
-                               "\xF0\x9F\x98\x80",
-                               "\x80",
-                               "&"};
   for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
-    for (const std::string& pezzo : pezzi) {
+    for (const std::string& pezzo : controllo::kPezziUtf8) {
       std::string valore(sfasamento, 'x');
       while (valore.size() < 100000) valore += pezzo;
       DestinazioneMemoria memoria;

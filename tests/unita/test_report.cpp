@@ -19,6 +19,7 @@
 #include "report.h"
 #include "report_atteso.h"
 #include "scansione.h"
+#include "utf8_valido.h"
 
 namespace {
 
@@ -143,19 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
 // sequence the blocks' ends fall into; a word the file no longer holds
 // is told.
 TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
-  const std::string pezzi[] = {"a",
-                               "\xF0\x9F\x98\x80\x80",
-                               "\xC3\xA8",
-                               "\xE2\x82\xAC",
-                               "\xF0\x9F\x98\x80",
-                               "\x80",
-                               "&"};
   const std::string percorso =
       (std::filesystem::temp_directory_path() /
        ("ricerca-parola-lunga-" + std::to_string(::getpid())))
           .string();
   for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
-    for (const std::string& pezzo : pezzi) {
+    for (const std::string& pezzo : controllo::kPezziUtf8) {
       std::string parola(sfasamento, 'x');
       while (parola.size() < 200000) parola += pezzo;
       {
