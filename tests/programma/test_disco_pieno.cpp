@@ -83,7 +83,7 @@ TEST_P(AggiuntaSuDiscoPieno, StringsFileUnchangedAndMessage) {
 // needs a new one for any byte, one that does not takes the first bytes of
 // the line and fails on the rest, which must be cut back.
 INSTANTIATE_TEST_SUITE_P(
-    Casi, AggiuntaSuDiscoPieno,
+    Guasti, AggiuntaSuDiscoPieno,
     ::testing::Values(CasoAggiunta{"NoRoomForAnyByte", 4096},
                       CasoAggiunta{"LineWrittenHalfWay", 4090}),
     casi::NomeCaso());

@@ -57,8 +57,7 @@ TEST_P(UnTasto, IsOneKeyAtTheMenuAtAQuestionAndAtThePause) {
   // At the pause: taken whole, so that nothing of it reaches the menu.
   ASSERT_TRUE(sessione.invia_tasto(tasto));
   ASSERT_TRUE(sessione.attendi_seguito("\n" + kPulisci + kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(sessione.schermo(), ripetuto(kPulisci + kMenu, 2) + kPulisci +
                                     kBanner + kDialogoCreazione + kNonCreato +
                                     kPausa + "\n" + kPulisci + kMenu +
@@ -106,9 +105,7 @@ TEST_F(UnTasto, KeyAtThePauseLeavesNothingToTheNextLine) {
   ASSERT_TRUE(sessione.invia_riga("ciao"));
   ASSERT_TRUE(sessione.attendi_seguito("ciao\n" + kAltraStringa));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao\n");
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
 }
 
 // Editing keys as the usual terminals send them.
@@ -166,9 +163,7 @@ TEST_P(EditorRiga, TheLineShownIsTheLineStored) {
   const bool accettata = caso.mostrato.size() <= 40;
   EXPECT_EQ(cartella.leggi("stringhe.txt"),
             accettata ? minuscole(caso.mostrato) + "\n" : "");
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,10 +266,7 @@ TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione("terz")),
       std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 TEST_F(Editor, CtrlRSearchesTheLinesTypedEarlier) {
@@ -312,10 +304,7 @@ TEST_F(Editor, CtrlRSearchesTheLinesTypedEarlier) {
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione("cane!?")),
       std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 // Ctrl-L: the screen cleared and drawn again as it was, with the lines the
@@ -348,10 +337,7 @@ TEST_F(Editor, CtrlLDrawsTheScreenAgain) {
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione("gatxto")),
       std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 TEST_F(Editor, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
@@ -365,10 +351,7 @@ TEST_F(Editor, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
   ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + kVuoiVisualizzare));
   const std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(intestazione(testo)), std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 // A terminal that tells its width as 0 columns (`stty cols 0`) gets the
@@ -396,8 +379,7 @@ TEST_F(Editor, AWindowOfNoColumnsIsTakenForEightyWide) {
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione(testo)),
       std::string::npos);
-  ASSERT_TRUE(sessione.recita({tasto("n"), tasto("n"), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ std::string tagliati_dai_blocchi() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, FileOstili,
+    Guasti, FileOstili,
     ::testing::Values(
         CasoOstile{"RandomBytes", byte_casuali, "ab"},
         CasoOstile{"RandomBytesHostileText", byte_casuali,

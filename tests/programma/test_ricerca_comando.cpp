@@ -54,8 +54,7 @@ TEST_F(Ricerca, TerminalShowsBothCountsAndOpensTheReportOnYes) {
                                subito(kPulisci + kMenu)}));
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
             percorso_report + "\n" + percorso_report + "\n");
-  ASSERT_TRUE(sessione.recita({tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
 
@@ -66,8 +65,8 @@ TEST_F(Ricerca, TerminalNoToTheViewStillAsksForAnotherSearch) {
   ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("R"), poi(kPromptRicerca),
                                riga("gatto"), poi(kVuoiVisualizzare),
                                tasto("N"), subito(kAltraRicerca), tasto("n"),
-                               subito(kPulisci + kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+                               subito(kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "opened after a no";
 }
 
@@ -89,8 +88,8 @@ TEST_F(Ricerca, TerminalSearchingAgainReplacesTheReport) {
   EXPECT_NE(report.find(riga_trovata("cane")), std::string::npos);
   EXPECT_EQ(report.find(intestazione("gatto")), std::string::npos);
   ASSERT_TRUE(sessione.recita(
-      {tasto("n"), poi(kAltraRicerca), tasto("n"), poi(kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+      {tasto("n"), poi(kAltraRicerca), tasto("n"), poi(kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
 
@@ -103,9 +102,8 @@ TEST_F(Ricerca, TerminalSearchTypedAheadAtTheMenuIsNotLost) {
                        // line shows when the line read takes it, as typed.
                        tasto("rGatto\rnn"), poi(kPromptRicerca),
                        subito("Gatto\n" + conteggi(1, 1) + kVuoiVisualizzare +
-                              kAltraRicerca + kPulisci + kMenu),
-                       tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+                              kAltraRicerca + kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
 }
 
 TEST_F(Ricerca, PipedWholeDialogueByteForByte) {
@@ -191,9 +189,8 @@ TEST_P(RicercaFileCambiato, ReportListsTheFileThatWasCounted) {
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
   GetParam().cambia(cartella);
-  ASSERT_TRUE(sessione.recita({riga("gatto"), poi(conteggi(1, 1)), tasto("n"),
-                               tasto("n"), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({riga("gatto"), poi(conteggi(1, 1))}));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
   const std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(riga_trovata("gattone")), std::string::npos);
   EXPECT_NE(report.find("display : none;\">"

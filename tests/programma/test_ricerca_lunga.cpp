@@ -204,8 +204,7 @@ TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   const std::string dopo_testo = schermo.substr(schermo.rfind("gatto\n"));
   EXPECT_EQ(dopo_testo.find_first_of("qw"), std::string::npos)
       << visibile(dopo_testo);
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
 }
 
 // Ctrl-Z at a shell with job control gives the shell the user's modes
@@ -233,8 +232,7 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
   ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kMenu));
   const std::string dopo = sessione.ricevuto().substr(punto);
   EXPECT_EQ(dopo.find_first_of("qw"), std::string::npos) << visibile(dopo);
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
@@ -257,9 +255,7 @@ TEST_F(RicercaSenzaFine, StopTheKernelDropsLeavesItWorkingInTheQuietModes) {
   EXPECT_TRUE(
       modi_uguali(modi_quieti(sessione.modi_prima()), sessione.modi_attuali()));
   ASSERT_TRUE(taglia(sessione));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
@@ -288,9 +284,7 @@ TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
                       "stringhe.txt!!"),
             righe.end())
       << schermo.testo();
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
@@ -315,9 +309,7 @@ TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
       << schermo.testo();
   EXPECT_EQ(std::count_if(righe.begin(), righe.end(), con_avanzamento), 0)
       << schermo.testo();
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
 }
 
 TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
@@ -349,9 +341,7 @@ TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
                       "stringhe.txt!!"),
             dopo.end())
       << schermo.testo();
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
 }
 
 // A terminal whose type is unknown or "dumb" gets the screen piped output
@@ -388,8 +378,7 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   ASSERT_TRUE(sessione.attendi_quiete());
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.attendi(kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(sessione.schermo(), kMenu + kBanner + kPromptRicerca + "gatto\nx" +
                                     kAccorciato + kAltraRicerca + kMenu +
                                     kFineRiga);

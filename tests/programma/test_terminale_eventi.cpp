@@ -476,8 +476,7 @@ TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
                 .value_or("")
                 .find(aiuti_ricerca::intestazione(linea)),
             std::string::npos);
-  ASSERT_TRUE(sessione.recita({tasto("n"), tasto("n"), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 // --- A stop and a continue that the program's own Ctrl-Z did not make ---
@@ -627,8 +626,7 @@ TEST_F(SospensioneRipetuta, EveryCtrlZStopsWithTheUsersModes) {
     ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
     ASSERT_TRUE(sessione.attendi("\tDigita la scelta : "));
   }
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 

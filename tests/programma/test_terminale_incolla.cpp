@@ -103,8 +103,7 @@ TEST_F(Incolla, CtrlZTurnsItOffUntilFg) {
   ASSERT_TRUE(sessione.attendi_che("bracketed paste on again", [&] {
     return incolla_acceso_spento(sessione.ricevuto()) == "hlh";
   }));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(incolla_acceso_spento(sessione.ricevuto()), "hlhl");
 }
 
@@ -146,8 +145,8 @@ TEST_P(RigaDigitata, IsTheLineTheProgramGets) {
     EXPECT_EQ(aiuti_ricerca::righe_digitate(schermo), "        " + caso.linea)
         << schermo.testo();
   }
-  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,9 +197,8 @@ TEST_P(NonTasto, ChangesNothingAndTheNextKeyActs) {
   ASSERT_TRUE(sessione.invia_tasto(caso.tasto));
   // Nothing came between: the screen did not change.
   ASSERT_TRUE(sessione.attendi_seguito(caso.schermo));
-  ASSERT_TRUE(sessione.recita(
-      {tasto("x"), subito("\n" + kPulisci + kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({tasto("x"), subito("\n" + kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
 

@@ -29,8 +29,7 @@ TEST_F(Visualizza, TerminalWithoutAReportSaysSoAndWaitsForAKey) {
   ASSERT_TRUE(sessione.attendi(kPulisci + kBanner + kNessunaRicerca + kPausa));
   ASSERT_TRUE(sessione.invia_tasto("x"));
   ASSERT_TRUE(sessione.attendi_seguito("\n" + kPulisci + kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the opener was called";
   EXPECT_FALSE(cartella.esiste("indexs.html"));
 }
@@ -111,8 +110,8 @@ TEST_F(Visualizza, TheViewerReadsNoKeysOfTheTerminal) {
   // None of these letters answers the next question.
   sessione.invia("rubato\r");
   ASSERT_TRUE(sessione.attendi(kAltraRicerca));
-  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(attrezzi.leggi("avviato"), "altro\n");
   EXPECT_EQ(attrezzi.leggi("letto"), "\n") << "the viewer read the keys";
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // Writing more than was reserved stops the program before anything else.
-TEST(ReportDeathTest, UsingMoreThanReservedStops) {
+TEST(BufferReportDeathTest, UsingMoreThanReservedStops) {
   EXPECT_DEATH(
       {
         DestinazioneMemoria memoria;
@@ -36,7 +36,7 @@ TEST(ReportDeathTest, UsingMoreThanReservedStops) {
 // A value far longer than the report's buffer (a hand-made word) comes
 // out as if escaped in one piece, whatever UTF-8 sequence its pieces' ends
 // fall into.
-TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
+TEST(BufferReport, LongValuesComeOutAsIfEscapedWhole) {
   for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
     for (const std::string& pezzo : controllo::kPezziUtf8) {
       std::string valore(sfasamento, 'x');
@@ -56,7 +56,7 @@ TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
 
 // A write that fails is remembered with its cause, and nothing more is
 // written after it.
-TEST(Report, RemembersAFailedWriteAndItsCause) {
+TEST(BufferReport, RemembersAFailedWriteAndItsCause) {
   struct Piena : Destinazione {
     int scritture = 0;
     std::error_code scrivi(const char*, std::size_t) override {

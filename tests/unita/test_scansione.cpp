@@ -117,7 +117,8 @@ TEST_P(TabellaScansione, CountsAndHitsWhateverTheBlockSize) {
   EXPECT_EQ(modello(caso.testo, caso.contenuto), caso.atteso) << "modello";
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, TabellaScansione, ::testing::ValuesIn(kCasi),
+INSTANTIATE_TEST_SUITE_P(Scansione, TabellaScansione,
+                         ::testing::ValuesIn(kCasi),
                          [](const ::testing::TestParamInfo<Caso>& caso) {
                            std::string nome;
                            for (char c : std::string(caso.param.nome))

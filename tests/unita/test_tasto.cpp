@@ -45,7 +45,7 @@ TEST(DecodificaPosizione, RowAndColumnAsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Console, DecodificaTasto,
+    Tasto, DecodificaTasto,
     ::testing::Values(
         // A letter acts at once, whatever follows it.
         CasoTasto{"Letter", "e", 1, 1, T::carattere, "e"},
@@ -168,7 +168,7 @@ TEST_P(SoloStampabile, KeepsTheTextAndDropsWhatIsNotText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Console, SoloStampabile,
+    Tasto, SoloStampabile,
     ::testing::Values(
         CasoPulizia{"PlainText", "Ciao mondo è €", "Ciao mondo è €"},
         CasoPulizia{"CursorKeysInLineMode", "\x1b[Dc\x1b[A", "c"},
@@ -212,7 +212,7 @@ TEST_P(TestoIncollato, IsOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Console, TestoIncollato,
+    Tasto, TestoIncollato,
     ::testing::Values(
         CasoIncollato{"FinalLineEndDropped", "gatto\n", "gatto"},
         CasoIncollato{"FinalCrLfDropped", "gatto\r\n", "gatto"},
