@@ -153,7 +153,7 @@ TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
   std::thread taglia([&] {
     const auto limite =
         std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!report_in_corso(cartella) &&
+    while (!temporaneo_presente(cartella) &&
            std::chrono::steady_clock::now() < limite)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     tagliato = truncate(cartella.percorso("stringhe.txt").c_str(), 0) == 0;

@@ -26,6 +26,7 @@ using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
+using aiuti_ricerca::avvia_ricerca;
 using aiuti_ricerca::temporaneo_presente;
 
 // The read error of a search whose file the test cut short.
@@ -151,10 +152,6 @@ class RicercaSenzaFine : public ProvaInCartella {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(aiuti_ricerca::stringhe_enormi(cartella));
   }
-  // From the menu to a search of "gatto" under way.
-  ::testing::AssertionResult avvia(Sessione& sessione) {
-    return aiuti_ricerca::avvia_ricerca(sessione, cartella);
-  }
   // Stopped, and all it wrote until then received.
   static ::testing::AssertionResult ferma(Sessione& sessione) {
     sessione.segnala(SIGSTOP);
@@ -194,7 +191,7 @@ const std::string kTastiDurante = "qwq\rn";
 
 TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia(kTastiDurante);
   ASSERT_TRUE(sessione.attendi_ingresso_in_coda());
@@ -213,7 +210,7 @@ TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
 TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
   avvia_con_controllo_dei_job(true);
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia("\x1a");  // Ctrl-Z
   ASSERT_TRUE(sessione.attendi(std::string(kShellFermato)));
@@ -242,7 +239,7 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
 TEST_F(RicercaSenzaFine, StopTheKernelDropsLeavesItWorkingInTheQuietModes) {
   ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.segnala(SIGTSTP);
   sessione.ricevi_tutto();
@@ -265,7 +262,7 @@ TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
   ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   avvia_con_controllo_dei_job(false);
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia("\x1a");  // Ctrl-Z
   ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
@@ -291,7 +288,7 @@ TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
 TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
   ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   ASSERT_TRUE(ferma(sessione));
   const std::size_t punto = sessione.ricevuto().size();
@@ -315,7 +312,7 @@ TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
 TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
   ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   ASSERT_TRUE(ferma(sessione));
   const std::vector<std::string> shell = {"[1]+  Fermato  ricerca", "$ ls",
@@ -361,7 +358,7 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   else
     avvio.tolte.push_back("TERM");
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   // Past the moment the progress line would show, and the search seen to
   // read on after it, when it would have drawn it.
   std::this_thread::sleep_for(kOltreAttesaAvanzamento);

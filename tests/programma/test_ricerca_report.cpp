@@ -182,12 +182,7 @@ TEST_P(RicercaInterrotta, TerminalLeavesNoTemporaryFileAndTheEarlierReport) {
   ASSERT_NO_FATAL_FAILURE(stringhe_enormi(cartella));
 
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("r"));
-  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
-  ASSERT_TRUE(sessione.invia_riga("gatto"));
-  ASSERT_TRUE(sessione.attendi_che("a temporary report beside indexs.html",
-                                   [&] { return report_in_corso(cartella); }));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   if (caso.tasto.empty())
     sessione.segnala(caso.segnale);
   else

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "aiuti_ricerca.h"
 #include "guasti.h"
 #include "terminale.h"
 
@@ -18,24 +19,16 @@ namespace {
 
 using namespace terminale;
 using namespace guasti;
+using aiuti_ricerca::kPrefissoTemporaneo;
+using aiuti_ricerca::scrivi_ricerca;
 using Nomi = std::vector<std::string>;
 using Orologio = std::chrono::steady_clock;
-
-const std::string kPrefissoTemporaneo = ".indexs.html.tmp-";
 
 class Uccisione : public ProvaInCartella {
  protected:
   // A strings file that takes a search some tens of milliseconds.
   void SetUp() override {
     cartella.scrivi("stringhe.txt", stringhe_casuali(4 << 20));
-  }
-
-  // Starts a search for "gatto": the text is typed when this returns.
-  ::testing::AssertionResult avvia_ricerca(Sessione& sessione) {
-    auto esito = sessione.invia_tasto("r");
-    if (esito) esito = sessione.attendi("premi invio : ");
-    if (esito) esito = sessione.invia_riga("gatto");
-    return esito;
   }
 };
 
@@ -47,7 +40,7 @@ TEST_F(Uccisione, KilledAnyMomentReportIsOldOrCompleteNew) {
   Orologio::duration durata;
   {
     Sessione sessione(avvio);
-    ASSERT_TRUE(avvia_ricerca(sessione));
+    ASSERT_TRUE(scrivi_ricerca(sessione));
     auto inizio = Orologio::now();
     ASSERT_TRUE(sessione.attendi("E' presente come sottostringa"));
     durata = Orologio::now() - inizio;
@@ -68,7 +61,7 @@ TEST_F(Uccisione, KilledAnyMomentReportIsOldOrCompleteNew) {
   for (int prova = 0; prova < kProve; ++prova) {
     cartella.scrivi("indexs.html", vecchio);
     Sessione sessione(avvio);
-    ASSERT_TRUE(avvia_ricerca(sessione));
+    ASSERT_TRUE(scrivi_ricerca(sessione));
     double momento = prova % 2 ? confine * (0.8 + 0.4 * frazione(caso))
                                : confine * frazione(caso);
     std::this_thread::sleep_for(
