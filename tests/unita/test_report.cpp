@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "casi.h"
 #include "destinazione_memoria.h"
 #include "divario.h"
 #include "file.h"
@@ -22,6 +23,9 @@
 #include "utf8_valido.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 // The whole report as a search writes it, in memory.
 std::string report_completo(const std::string& testo,
@@ -70,7 +74,6 @@ struct CasoReport {
   std::uint64_t sottostringhe;
   std::vector<report_atteso::RigaElenco> elenco;
 };
-void PrintTo(const CasoReport& caso, std::ostream* os) { *os << caso.nome; }
 
 class DocumentoReport : public ::testing::TestWithParam<CasoReport> {};
 
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    1,
                    {{"caff\xC3\xA8 x\xEF\xBF\xBDy", true}}}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // The hit row of a word too long to hold, read back from the file in
 // blocks, is the row of the same word written whole, whatever UTF-8
