@@ -12,7 +12,6 @@
 
 #include "casi.h"
 #include "controllo_report.h"
-#include "guasti.h"
 #include "modello.h"
 #include "schermi.h"
 #include "terminale.h"
@@ -24,7 +23,6 @@ using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
-using guasti::leggi_tutto;
 
 struct CasoOstile {
   std::string nome;
@@ -75,11 +73,10 @@ TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
                               conteggi(esatte, sottostringhe) +
                               kVuoiVisualizzare + kAltraRicerca + kMenu);
   const std::string contenuto = caso.contenuto();
-  EXPECT_TRUE(leggi_tutto(cartella.percorso("stringhe.txt")) == contenuto)
+  EXPECT_TRUE(cartella.leggi("stringhe.txt") == contenuto)
       << "the strings file changed";
   EXPECT_EQ(controllo::difetto_report(
-                leggi_tutto(cartella.percorso("indexs.html")).value_or(""),
-                testo, contenuto),
+                cartella.leggi("indexs.html").value_or(""), testo, contenuto),
             "");
 }
 

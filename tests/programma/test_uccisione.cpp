@@ -36,7 +36,7 @@ TEST_F(Uccisione, KilledAnyMomentReportIsOldOrCompleteNew) {
   // The earlier report, and the new one as an uninterrupted search writes
   // it, with the time that search takes.
   ASSERT_EQ(esegui("rcane\nnne").stato, Stato::uscito(0));
-  const std::string vecchio = *leggi_tutto(cartella.percorso("indexs.html"));
+  const std::string vecchio = *cartella.leggi("indexs.html");
   Orologio::duration durata;
   {
     Sessione sessione(avvio);
@@ -45,7 +45,7 @@ TEST_F(Uccisione, KilledAnyMomentReportIsOldOrCompleteNew) {
     ASSERT_TRUE(sessione.attendi("E' presente come sottostringa"));
     durata = Orologio::now() - inizio;
   }
-  const std::string nuovo = *leggi_tutto(cartella.percorso("indexs.html"));
+  const std::string nuovo = *cartella.leggi("indexs.html");
   ASSERT_NE(nuovo, vecchio);
 
   // Kill moments: every other one anywhere in the search, the others
@@ -69,8 +69,7 @@ TEST_F(Uccisione, KilledAnyMomentReportIsOldOrCompleteNew) {
     sessione.segnala(SIGKILL);
     EXPECT_EQ(sessione.attendi_uscita(), Stato::ucciso(SIGKILL));
 
-    std::string report =
-        leggi_tutto(cartella.percorso("indexs.html")).value_or("");
+    std::string report = cartella.leggi("indexs.html").value_or("");
     if (report == vecchio) ++vecchi;
     if (report == nuovo) ++nuovi;
     if (prova % 2) confine *= report == nuovo ? 0.85 : 1.15;
