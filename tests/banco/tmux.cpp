@@ -165,7 +165,9 @@ std::string Tmux::comanda(Righe argomenti) {
 Righe Tmux::righe() { return dividi_righe(comanda({"capture-pane", "-p"})); }
 
 Righe Tmux::righe_scritte() {
-  return dividi_righe(comanda({"capture-pane", "-p", "-J", "-S", "-"}));
+  Righe righe = dividi_righe(comanda({"capture-pane", "-p", "-J", "-S", "-"}));
+  while (!righe.empty() && righe.back().empty()) righe.pop_back();
+  return righe;
 }
 
 std::string Tmux::formato(std::string_view formato) {
@@ -325,8 +327,7 @@ std::string LineaDigitata::testo(std::size_t fino_a) const {
 
 t::AssertionResult riga_sotto(Tmux& tmux, const Righe& sopra,
                               const LineaDigitata& linea) {
-  Righe scritte = tmux.righe_scritte();
-  while (!scritte.empty() && scritte.back().empty()) scritte.pop_back();
+  const Righe scritte = tmux.righe_scritte();
   const int colonne = tmux.colonne();
   // Where the tab leaves less than half the row, the line has a row of its
   // own, below the tab's.

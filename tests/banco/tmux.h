@@ -71,7 +71,8 @@ class Tmux {
   // The rows on the screen, each without the blanks at its end.
   std::vector<std::string> righe();
   // The rows as written: those the terminal wrapped joined into one, the
-  // rows scrolled away included; each without the blanks at its end.
+  // rows scrolled away included, the empty rows after the last with text
+  // left out; each without the blanks at its end.
   std::vector<std::string> righe_scritte();
   // A tmux format on the pane (display-message -p), such as #{cursor_x}.
   std::string formato(std::string_view formato);

@@ -370,8 +370,7 @@ class Tempesta : public ProvaTmuxACasi<CasoTempesta> {
   // The progress line on the last row with text: the search goes on.
   ::testing::AssertionResult in_corso(std::string_view cosa) {
     return tmux->attendi_che(cosa, [&] {
-      Righe righe = tmux->righe_scritte();
-      while (!righe.empty() && righe.back().empty()) righe.pop_back();
+      const Righe righe = tmux->righe_scritte();
       return !righe.empty() && righe.back().starts_with("        Ricerca");
     });
   }
@@ -514,8 +513,7 @@ TEST_F(RidimensionataDopoFg, TheLineStaysRightBelowTheTabsRow) {
   std::string mostrata;
   const auto ridisegnata = [&](const std::string& prima) {
     return Tmux::Verifica([&, prima] {
-      Righe righe = tmux->righe_scritte();
-      while (!righe.empty() && righe.back().empty()) righe.pop_back();
+      const Righe righe = tmux->righe_scritte();
       if (righe.empty()) return ::testing::AssertionFailure() << "no rows";
       mostrata = righe.back();
       // The mark of text hidden before the part shown.
