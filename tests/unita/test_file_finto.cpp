@@ -168,7 +168,7 @@ TEST_P(ReportGuasto, LeavesTheOldOneAndNothingBeside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, ReportGuasto,
+    File, ReportGuasto,
     ::testing::Values(
         // The disk fills up halfway through the report.
         CasoReport{
@@ -259,7 +259,7 @@ TEST_P(AggiuntaGuasta, IsToldAndCutBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, AggiuntaGuasta,
+    File, AggiuntaGuasta,
     ::testing::Values(
         CasoAggiunta{"Empty", "\n", "", "gatto\n"},
         CasoAggiunta{"OneByte", "\n", "a", "a\ngatto\n"},
@@ -295,7 +295,7 @@ TEST_P(AggiuntaELucchetto, AppendsAndUnlocksOnlyWhatItLocked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, AggiuntaELucchetto,
+    File, AggiuntaELucchetto,
     ::testing::Values(CasoLucchetto{"Locked", {}, 1},
                       CasoLucchetto{"NoLocks", di_sistema(ENOLCK), 0},
                       CasoLucchetto{"NotSupported", di_sistema(EOPNOTSUPP), 0}),

@@ -101,7 +101,7 @@ TEST_P(TemporaneoAccanto, InTheDestinationsFolderThenInItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, TemporaneoAccanto,
+    File, TemporaneoAccanto,
     ::testing::Values(
         CasoTemporaneo{"PlainName", "indexs.html", ".", ".indexs.html"},
         CasoTemporaneo{"InAFolder", "sotto/x.html", "sotto", ".x.html"},

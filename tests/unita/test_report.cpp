@@ -86,7 +86,7 @@ TEST_P(DocumentoReport, IsTheWholeExpectedDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, DocumentoReport,
+    Report, DocumentoReport,
     ::testing::Values(
         // Different counts, so that one cannot stand for the other.
         CasoReport{
