@@ -63,27 +63,29 @@ inline void stringhe_enormi(const CartellaTemporanea& cartella,
   ASSERT_EQ(truncate(percorso.c_str(), dimensione), 0) << "truncate";
 }
 
-// Whether a temporary report lies beside the two files.
-inline bool report_in_corso(const CartellaTemporanea& cartella) {
-  return cartella.elenco().size() == 3;
-}
+// The search's temporary report: this prefix and the process's id.
+inline const std::string kPrefissoTemporaneo = ".indexs.html.tmp-";
 
 // Whether the search's temporary report is in the directory.
 inline bool temporaneo_presente(const CartellaTemporanea& cartella) {
   for (const std::string& nome : cartella.elenco())
-    if (nome.starts_with(".indexs.html.tmp")) return true;
+    if (nome.starts_with(kPrefissoTemporaneo)) return true;
   return false;
+}
+
+// From the menu to a search of "gatto": the text typed.
+inline ::testing::AssertionResult scrivi_ricerca(
+    terminale::Sessione& sessione) {
+  using namespace terminale;
+  return sessione.recita(
+      {poi(kMenu), tasto("r"), poi(kPromptRicerca), riga("gatto")});
 }
 
 // From the menu to a search of "gatto" under way: its temporary report
 // made (and its progress line's clock started before that).
 inline ::testing::AssertionResult avvia_ricerca(
     terminale::Sessione& sessione, const CartellaTemporanea& cartella) {
-  using namespace terminale;
-  if (auto esito = sessione.recita(
-          {poi(kMenu), tasto("r"), poi(kPromptRicerca), riga("gatto")});
-      !esito)
-    return esito;
+  if (auto esito = scrivi_ricerca(sessione); !esito) return esito;
   return sessione.attendi_che("the search's temporary report",
                               [&] { return temporaneo_presente(cartella); });
 }

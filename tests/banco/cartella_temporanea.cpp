@@ -1,18 +1,20 @@
 // Temporary directories of the end-to-end tests.
 #include "cartella_temporanea.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "descrittore.h"
 #include "guasto_sistema.h"
 
 namespace fs = std::filesystem;
@@ -64,14 +66,28 @@ void CartellaTemporanea::scrivi(std::string_view nome,
   if (!file) guasto("writing " + percorso(nome));
 }
 
+// In one go, at the size the file says it has: the reports of the fault
+// tests run to gigabytes.
 std::optional<std::string> CartellaTemporanea::leggi(
     std::string_view nome) const {
-  std::ifstream file(percorso(nome), std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream contenuto;
-  contenuto << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return contenuto.str();
+  Descrittore file(open(percorso(nome).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.aperto()) return std::nullopt;
+  std::string r;
+  struct stat info;
+  if (fstat(file.fd(), &info) == 0)
+    r.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t letti = 0;
+  for (;;) {
+    if (letti == r.size()) r.resize(r.size() + 65536);
+    ssize_t n = read(file.fd(), r.data() + letti, r.size() - letti);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) return std::nullopt;
+      r.resize(letti);
+      return r;
+    }
+    letti += static_cast<std::size_t>(n);
+  }
 }
 
 bool CartellaTemporanea::esiste(std::string_view nome) const {

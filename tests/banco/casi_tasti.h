@@ -6,16 +6,15 @@
 #pragma once
 
 #include <cstddef>
-#include <ostream>
 #include <string>
+
+#include "casi.h"
 
 struct CasoTasti {
   std::string nome, script, testo;
   std::size_t cursore;  // in cells
 };
-inline void PrintTo(const CasoTasti& caso, std::ostream* os) {
-  *os << caso.nome;
-}
+using casi::PrintTo;
 
 inline const CasoTasti kCasiTastiComuni[] = {
     {"WideLeftRightTyped", "漢字あ{sx}{dx}ZZ", "漢字あZZ", 5},

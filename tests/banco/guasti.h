@@ -1,5 +1,5 @@
-// Helpers of the fault tests: a small file system that fills up, strings
-// files of any size, and a fast read of large files.
+// Helpers of the fault tests: a small file system that fills up, and
+// strings files of any size.
 #pragma once
 
 #include <fcntl.h>
@@ -92,29 +92,6 @@ inline std::string stringhe_di(std::size_t byte) {
   while (byte - r.size() > 10) r += "xxxxxxxxx\n";
   r += std::string(byte - r.size() - 1, 'y') + "\n";
   return r;
-}
-
-// The whole content of a file, read in one go (large reports included), or
-// nothing when it cannot be read.
-inline std::optional<std::string> leggi_tutto(const std::string& percorso) {
-  terminale::Descrittore file(open(percorso.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.aperto()) return std::nullopt;
-  std::string r;
-  struct stat info;
-  if (fstat(file.fd(), &info) == 0)
-    r.resize(static_cast<std::size_t>(info.st_size));
-  std::size_t letti = 0;
-  for (;;) {
-    if (letti == r.size()) r.resize(r.size() + 65536);
-    ssize_t n = read(file.fd(), r.data() + letti, r.size() - letti);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) return std::nullopt;
-      r.resize(letti);
-      return r;
-    }
-    letti += static_cast<std::size_t>(n);
-  }
 }
 
 }  // namespace guasti

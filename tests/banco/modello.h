@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// A line as the program stores it and a text as it searches for it: "A"
+// to "Z" folded, every other byte as it is.
+inline std::string minuscole(std::string testo) {
+  for (char& c : testo)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return testo;
+}
+
 struct Risultato {
   std::uint64_t esatte = 0;
   std::uint64_t sottostringhe = 0;

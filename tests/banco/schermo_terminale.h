@@ -5,10 +5,8 @@
 // character). Only what the program uses: CR, LF, BS, TAB, ESC 7, ESC 8,
 // CSI A B C D H (to a cell) J K and 2J, CSI ? 7 l and h (automatic margins off
 // and on; other private modes, such as 2004, are ignored); the rows are
-// unbounded, so that nothing scrolls away. Characters take the columns of a
-// rule of its own (larghezza_nel_modello), not the C library's: two for East
-// Asian wide characters and emoji, none for combining marks, which join the
-// character before them.
+// unbounded, so that nothing scrolls away. Characters take the columns of
+// the tests' column model (colonne.h).
 #pragma once
 
 #include <string>
@@ -16,17 +14,9 @@
 #include <utility>
 #include <vector>
 
-namespace terminale {
+#include "colonne.h"
 
-// The columns the model gives one UTF-8 character (its bytes as written):
-// 2 or 0 in a few ranges of code points, 1 for anything else, bytes that
-// are not UTF-8 included.
-int larghezza_nel_modello(std::string_view carattere);
-// A text cut into the model's cells: each character with the combining
-// marks after it (a mark with no character before it is a cell alone).
-std::vector<std::string> celle_nel_modello(std::string_view testo);
-// The columns of a cell (those of its first character) or of a text.
-int colonne_nel_modello(std::string_view testo);
+namespace terminale {
 
 class SchermoTerminale {
  public:

@@ -275,6 +275,17 @@ bool Sessione::ingresso_in_coda() const {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult esci_dal_menu(Sessione& sessione, int no) {
+  for (int i = 0; i < no; ++i)
+    if (auto esito = sessione.invia_tasto("n"); !esito) return esito;
+  if (auto esito = sessione.invia_tasto("e"); !esito) return esito;
+  const Stato stato = sessione.attendi_uscita();
+  if (stato == Stato::uscito(0)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "after \"e\" at the menu the program "
+         << ::testing::PrintToString(stato) << ", not with 0";
+}
+
 std::string Sessione::schermo() const {
   std::string testo;
   testo.reserve(ricevuto_.size());

@@ -237,6 +237,12 @@ inline Passo subito(std::string testo) {
   return {&Sessione::attendi_seguito, std::move(testo)};
 }
 
+// How a test leaves the program once it has seen what it came for: "n" to
+// each of the `no` questions still open (2 after a search: the report not
+// viewed, no other search), "e" at the menu, and the program exits with
+// status 0.
+::testing::AssertionResult esci_dal_menu(Sessione& sessione, int no = 0);
+
 // Writes an executable script `cartella_bin/nome` that appends each of its
 // arguments, one per line, to `registro` and exits with `stato`.
 void crea_comando_finto(const std::string& cartella_bin, std::string_view nome,

@@ -18,7 +18,6 @@
 
 #include "guasto_sistema.h"
 #include "processo.h"
-#include "schermo_terminale.h"
 
 namespace terminale {
 namespace {
@@ -29,21 +28,11 @@ namespace t = ::testing;
 
 constexpr auto kIntervallo = 20ms;  // between two looks at the pane
 
-// The bytes of the UTF-8 character that starts at `testo[i]`.
-std::size_t lunghezza_carattere(std::string_view testo, std::size_t i) {
-  const auto primo = static_cast<unsigned char>(testo[i]);
-  const std::size_t n = primo >= 0xF0   ? 4
-                        : primo >= 0xE0 ? 3
-                        : primo >= 0xC0 ? 2
-                                        : 1;
-  return std::min(n, testo.size() - i);
-}
-
 // Calls `fai` with each UTF-8 character of `testo`.
 template <typename Funzione>
 void per_carattere(std::string_view testo, Funzione fai) {
   for (std::size_t i = 0; i < testo.size();) {
-    const std::size_t n = lunghezza_carattere(testo, i);
+    const std::size_t n = std::min(lunghezza_utf8(testo[i]), testo.size() - i);
     fai(testo.substr(i, n));
     i += n;
   }
@@ -89,37 +78,6 @@ Righe comando_con_ambiente(const Avvio& avvio, const Righe& programma) {
     comando.push_back(nome + "=" + valore);
   comando.insert(comando.end(), programma.begin(), programma.end());
   return comando;
-}
-
-Righe righe_di(std::string_view testo, int colonne) {
-  Righe righe(1);
-  int colonna = 0;  // on the terminal's row; `colonne`: the next wraps
-  per_carattere(testo, [&](std::string_view carattere) {
-    if (carattere == "\n") {
-      righe.emplace_back();
-      colonna = 0;
-    } else if (carattere == "\t") {
-      const int stop = std::min((colonna / 8 + 1) * 8, colonne - 1);
-      if (stop > colonna)
-        righe.back().append(static_cast<std::size_t>(stop - colonna), ' ');
-      colonna = std::max(colonna, stop);
-    } else {
-      const int larghezza = larghezza_nel_modello(carattere);
-      if (colonna + larghezza > colonne) colonna = 0;
-      righe.back() += carattere;
-      colonna += larghezza;
-    }
-  });
-  for (auto& riga : righe) riga.erase(riga.find_last_not_of(' ') + 1);
-  return righe;
-}
-
-int colonne_di(std::string_view testo) {
-  int colonne = 0;
-  per_carattere(testo, [&](std::string_view carattere) {
-    colonne += larghezza_nel_modello(carattere);
-  });
-  return colonne;
 }
 
 bool finisce_con(Righe righe, Righe attese) {
@@ -207,7 +165,9 @@ std::string Tmux::comanda(Righe argomenti) {
 Righe Tmux::righe() { return dividi_righe(comanda({"capture-pane", "-p"})); }
 
 Righe Tmux::righe_scritte() {
-  return dividi_righe(comanda({"capture-pane", "-p", "-J", "-S", "-"}));
+  Righe righe = dividi_righe(comanda({"capture-pane", "-p", "-J", "-S", "-"}));
+  while (!righe.empty() && righe.back().empty()) righe.pop_back();
+  return righe;
 }
 
 std::string Tmux::formato(std::string_view formato) {
@@ -367,8 +327,7 @@ std::string LineaDigitata::testo(std::size_t fino_a) const {
 
 t::AssertionResult riga_sotto(Tmux& tmux, const Righe& sopra,
                               const LineaDigitata& linea) {
-  Righe scritte = tmux.righe_scritte();
-  while (!scritte.empty() && scritte.back().empty()) scritte.pop_back();
+  const Righe scritte = tmux.righe_scritte();
   const int colonne = tmux.colonne();
   // Where the tab leaves less than half the row, the line has a row of its
   // own, below the tab's.
@@ -387,7 +346,7 @@ t::AssertionResult riga_sotto(Tmux& tmux, const Righe& sopra,
   const std::string riga = scritte.back();
   const Cursore cursore = tmux.cursore();
   const Righe righe = tmux.righe();
-  const int larghezza = colonne_di(riga);
+  const int larghezza = colonne_nel_modello(riga);
   if (cursore.riga >= static_cast<int>(righe.size()) ||
       righe[static_cast<std::size_t>(cursore.riga)] != riga)
     return t::AssertionFailure() << "the line not all on the cursor's row";
@@ -413,8 +372,9 @@ t::AssertionResult riga_sotto(Tmux& tmux, const Righe& sopra,
   if (segno_prima != (dove > 0) ||
       segno_dopo != (dove + mostrato.size() < testo.size()))
     return t::AssertionFailure() << "the marks of hidden text wrong";
-  const int colonna = inizio + (segno_prima ? 1 : 0) +
-                      colonne_di(testo.substr(dove, al_cursore - dove));
+  const int colonna =
+      inizio + (segno_prima ? 1 : 0) +
+      colonne_nel_modello(testo.substr(dove, al_cursore - dove));
   if (cursore.colonna != colonna)
     return t::AssertionFailure()
            << "the cursor at column " << cursore.colonna << ", not " << colonna;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cartella_temporanea.h"
+#include "colonne.h"
 #include "schermi.h"
 #include "terminale.h"
 
@@ -35,24 +36,6 @@ const std::string& programma_tmux();
 // unless `avvio` says otherwise.
 std::vector<std::string> comando_con_ambiente(
     const Avvio& avvio, const std::vector<std::string>& programma);
-
-// The rows a terminal `colonne` wide shows for `testo` written from a
-// row's start, each as capture-pane -J joins it: a tab goes to the next
-// multiple of 8 but never past the last column (where the row wraps),
-// each row without the blanks at its end.
-std::vector<std::string> righe_di(std::string_view testo, int colonne);
-
-// The rows of `testo` written from the middle of a row (as a question
-// after the counts): righe_di without the row it starts in.
-inline std::vector<std::string> righe_dopo(std::string_view testo,
-                                           int colonne) {
-  std::vector<std::string> righe = righe_di(testo, colonne);
-  righe.erase(righe.begin());
-  return righe;
-}
-
-// The columns of a row of text, as the terminal gives each character.
-int colonne_di(std::string_view testo);
 
 struct Cursore {
   int colonna = 0;
@@ -88,7 +71,8 @@ class Tmux {
   // The rows on the screen, each without the blanks at its end.
   std::vector<std::string> righe();
   // The rows as written: those the terminal wrapped joined into one, the
-  // rows scrolled away included; each without the blanks at its end.
+  // rows scrolled away included, the empty rows after the last with text
+  // left out; each without the blanks at its end.
   std::vector<std::string> righe_scritte();
   // A tmux format on the pane (display-message -p), such as #{cursor_x}.
   std::string formato(std::string_view formato);

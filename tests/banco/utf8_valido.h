@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace controllo {
@@ -41,5 +42,17 @@ inline bool utf8_valido(std::string_view s) {
   }
   return true;
 }
+
+// The pieces of a long value (one repeated) for tests that write it in
+// parts: sequences of 1 to 4 bytes, a stray continuation byte, alone and
+// after a sequence, and a markup character, so that a part's end falls
+// anywhere in UTF-8.
+inline const std::string kPezziUtf8[] = {"a",
+                                         "\xF0\x9F\x98\x80\x80",
+                                         "\xC3\xA8",
+                                         "\xE2\x82\xAC",
+                                         "\xF0\x9F\x98\x80",
+                                         "\x80",
+                                         "&"};
 
 }  // namespace controllo

@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "guasti.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -55,7 +59,6 @@ struct CasoAggiunta {
   std::string nome;
   std::size_t byte;  // size of the strings file before
 };
-void PrintTo(const CasoAggiunta& caso, std::ostream* os) { *os << caso.nome; }
 
 class AggiuntaSuDiscoPieno
     : public DiscoPieno,
@@ -80,9 +83,9 @@ TEST_P(AggiuntaSuDiscoPieno, StringsFileUnchangedAndMessage) {
 // needs a new one for any byte, one that does not takes the first bytes of
 // the line and fails on the rest, which must be cut back.
 INSTANTIATE_TEST_SUITE_P(
-    Casi, AggiuntaSuDiscoPieno,
+    Guasti, AggiuntaSuDiscoPieno,
     ::testing::Values(CasoAggiunta{"NoRoomForAnyByte", 4096},
                       CasoAggiunta{"LineWrittenHalfWay", 4090}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

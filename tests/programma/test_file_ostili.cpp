@@ -10,25 +10,25 @@
 #include <string>
 #include <utility>
 
+#include "casi.h"
 #include "controllo_report.h"
-#include "guasti.h"
 #include "modello.h"
 #include "schermi.h"
 #include "terminale.h"
-#include "testo.h"
 
 namespace {
 
+// Cases print as their names.
+using casi::PrintTo;
+
 using namespace terminale;
 using namespace schermi;
-using guasti::leggi_tutto;
 
 struct CasoOstile {
   std::string nome;
   std::function<std::string()> contenuto;
   std::string testo;  // as typed
 };
-void PrintTo(const CasoOstile& caso, std::ostream* os) { *os << caso.nome; }
 
 // The largest peak RSS of the children this test has waited for, in KiB.
 long picco_figli_kib() {
@@ -41,7 +41,7 @@ class FileOstili : public ProvaACasi<CasoOstile> {};
 
 TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
   const CasoOstile& caso = GetParam();
-  const std::string testo = in_minuscolo(caso.testo);
+  const std::string testo = minuscole(caso.testo);
   std::uint64_t esatte, sottostringhe;
   {
     // Gone from this process before the program starts: a child counts
@@ -73,11 +73,10 @@ TEST_P(FileOstili, SearchCompletesCountsMatchReportWellFormed) {
                               conteggi(esatte, sottostringhe) +
                               kVuoiVisualizzare + kAltraRicerca + kMenu);
   const std::string contenuto = caso.contenuto();
-  EXPECT_TRUE(leggi_tutto(cartella.percorso("stringhe.txt")) == contenuto)
+  EXPECT_TRUE(cartella.leggi("stringhe.txt") == contenuto)
       << "the strings file changed";
   EXPECT_EQ(controllo::difetto_report(
-                leggi_tutto(cartella.percorso("indexs.html")).value_or(""),
-                testo, contenuto),
+                cartella.leggi("indexs.html").value_or(""), testo, contenuto),
             "");
 }
 
@@ -133,7 +132,7 @@ std::string tagliati_dai_blocchi() {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, FileOstili,
+    Guasti, FileOstili,
     ::testing::Values(
         CasoOstile{"RandomBytes", byte_casuali, "ab"},
         CasoOstile{"RandomBytesHostileText", byte_casuali,
@@ -155,6 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoOstile{"NoFinalLineEnd",
                    [] { return std::string("gatto gattone\ngatto"); },
                    "Gatto"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

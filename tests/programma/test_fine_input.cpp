@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -31,7 +35,6 @@ struct CasoFine {
   // The strings file afterwards, when what was typed changes it.
   std::optional<std::string> stringhe_dopo = std::nullopt;
 };
-void PrintTo(const CasoFine& caso, std::ostream* os) { *os << caso.nome; }
 
 class FineInput : public ProvaACasi<CasoFine> {
  public:
@@ -193,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "v",
                  kBanner + report_illeggibile("permesso negato") + kPausa,
                  {"indexs.html"}}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // --- Ctrl-D at a terminal ---
 
@@ -204,7 +207,6 @@ struct CasoCtrlD {
   Nomi dopo;                   // the directory's entries afterwards
   std::optional<std::string> stringhe_dopo;
 };
-void PrintTo(const CasoCtrlD& caso, std::ostream* os) { *os << caso.nome; }
 
 class CtrlD : public ProvaACasi<CasoCtrlD> {};
 
@@ -250,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                    poi(kVuoiVisualizzare)},
                   {"indexs.html", "stringhe.txt"},
                   kGatto}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // The pause takes any key, as it says: Ctrl-D too goes on to the menu,
 // where a second one ends the program.

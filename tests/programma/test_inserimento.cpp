@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -39,18 +43,17 @@ TEST_F(Inserimento, TerminalCreationDialogueIgnoresOtherKeys) {
       {tasto("x"), subito("\n" + kPulisci + passo_inserimento(0)),
        // The line is echoed as it is typed.
        riga("Ciao Mondo"), subito("Ciao Mondo\n" + kAltraStringa), tasto("n"),
-       subito(kPulisci + kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+       subito(kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao mondo\n");
 }
 
 TEST_F(Inserimento, TerminalRefusedCreationLeavesTheDirectoryUnchanged) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(
-      sessione.recita({poi(kMenu), tasto("I"), poi(kDialogoCreazione),
-                       tasto("N"), subito(kNonCreato + kPausa), tasto("x"),
-                       subito("\n" + kPulisci + kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("I"), poi(kDialogoCreazione),
+                               tasto("N"), subito(kNonCreato + kPausa),
+                               tasto("x"), subito("\n" + kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
 
@@ -67,13 +70,13 @@ TEST_F(Inserimento, TerminalSizeGrowsAndEachStringIsOnDiskBeforeTheQuestion) {
       {tasto("s"), poi(kPulisci + passo_inserimento(15)), riga(lunga),
        poi(lunga + "\n"), subito(kTroppoLunga + kAltraStringa)}));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n");
-  ASSERT_TRUE(sessione.recita(
-      {tasto("s"), poi(kPulisci + passo_inserimento(15)),
-       // An empty line is stored as an empty line.
-       riga(""), poi(kAltraStringa), tasto("s"),
-       poi(kPulisci + passo_inserimento(16)), riga("fine"), poi(kAltraStringa),
-       tasto("n"), poi(kPulisci + kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(
+      sessione.recita({tasto("s"), poi(kPulisci + passo_inserimento(15)),
+                       // An empty line is stored as an empty line.
+                       riga(""), poi(kAltraStringa), tasto("s"),
+                       poi(kPulisci + passo_inserimento(16)), riga("fine"),
+                       poi(kAltraStringa), tasto("n"), poi(kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc\nciao mondo\n\nfine\n");
 }
 
@@ -133,7 +136,6 @@ struct CasoRiga {
   bool troppo_lunga;
   std::string dopo;  // the file afterwards
 };
-void PrintTo(const CasoRiga& caso, std::ostream* os) { *os << caso.nome; }
 
 class Righe : public ProvaACasi<CasoRiga> {};
 
@@ -180,6 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiga{"EmptyLineAfterMissingLineEnd", "abc", "\n", false, "abc\n\n"},
         CasoRiga{"OneByteFileWithoutLineEnd", "a", "b\n", false, "a\nb\n"},
         CasoRiga{"OneLineEndOnly", "\n", "b\n", false, "\nb\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -50,8 +54,7 @@ TEST_F(Ricerca, TerminalShowsBothCountsAndOpensTheReportOnYes) {
                                subito(kPulisci + kMenu)}));
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
             percorso_report + "\n" + percorso_report + "\n");
-  ASSERT_TRUE(sessione.recita({tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
 
@@ -62,8 +65,8 @@ TEST_F(Ricerca, TerminalNoToTheViewStillAsksForAnotherSearch) {
   ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("R"), poi(kPromptRicerca),
                                riga("gatto"), poi(kVuoiVisualizzare),
                                tasto("N"), subito(kAltraRicerca), tasto("n"),
-                               subito(kPulisci + kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+                               subito(kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "opened after a no";
 }
 
@@ -85,8 +88,8 @@ TEST_F(Ricerca, TerminalSearchingAgainReplacesTheReport) {
   EXPECT_NE(report.find(riga_trovata("cane")), std::string::npos);
   EXPECT_EQ(report.find(intestazione("gatto")), std::string::npos);
   ASSERT_TRUE(sessione.recita(
-      {tasto("n"), poi(kAltraRicerca), tasto("n"), poi(kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+      {tasto("n"), poi(kAltraRicerca), tasto("n"), poi(kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.elenco(), (Nomi{"indexs.html", "stringhe.txt"}));
 }
 
@@ -99,9 +102,8 @@ TEST_F(Ricerca, TerminalSearchTypedAheadAtTheMenuIsNotLost) {
                        // line shows when the line read takes it, as typed.
                        tasto("rGatto\rnn"), poi(kPromptRicerca),
                        subito("Gatto\n" + conteggi(1, 1) + kVuoiVisualizzare +
-                              kAltraRicerca + kPulisci + kMenu),
-                       tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+                              kAltraRicerca + kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
 }
 
 TEST_F(Ricerca, PipedWholeDialogueByteForByte) {
@@ -151,7 +153,7 @@ TEST_F(Ricerca, PipedReadErrorEndsTheScanAndPublishesNoReport) {
   std::thread taglia([&] {
     const auto limite =
         std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!report_in_corso(cartella) &&
+    while (!temporaneo_presente(cartella) &&
            std::chrono::steady_clock::now() < limite)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     tagliato = truncate(cartella.percorso("stringhe.txt").c_str(), 0) == 0;
@@ -179,7 +181,6 @@ struct CasoCambiato {
   std::string nome;
   void (*cambia)(const CartellaTemporanea& cartella);
 };
-void PrintTo(const CasoCambiato& caso, std::ostream* os) { *os << caso.nome; }
 
 class RicercaFileCambiato : public ProvaACasi<CasoCambiato> {};
 
@@ -188,9 +189,8 @@ TEST_P(RicercaFileCambiato, ReportListsTheFileThatWasCounted) {
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.recita({poi(kMenu), tasto("r"), poi(kPromptRicerca)}));
   GetParam().cambia(cartella);
-  ASSERT_TRUE(sessione.recita({riga("gatto"), poi(conteggi(1, 1)), tasto("n"),
-                               tasto("n"), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({riga("gatto"), poi(conteggi(1, 1))}));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
   const std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(riga_trovata("gattone")), std::string::npos);
   EXPECT_NE(report.find("display : none;\">"
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                        file.close();
                        ASSERT_TRUE(file);
                      }}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // A typed search text and what it finds in gatto / gattone / cane.
 struct CasoTesto {
@@ -229,7 +229,6 @@ struct CasoTesto {
   int esatte;
   int sottostringhe;
 };
-void PrintTo(const CasoTesto& caso, std::ostream* os) { *os << caso.nome; }
 
 class TestiCercati : public ProvaACasi<CasoTesto> {};
 
@@ -253,6 +252,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTesto{"WholeLongerWord", "Gattone", "gattone", 1, 0},
                       CasoTesto{"CrLfLineEnd", "cane\r", "cane", 1, 0},
                       CasoTesto{"NotThere", "topo", "topo", 0, 0}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

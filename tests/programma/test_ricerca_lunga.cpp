@@ -14,14 +14,19 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "schermi.h"
 #include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
 
+// Cases print as their names.
+using casi::PrintTo;
+
 using namespace terminale;
 using namespace schermi;
+using aiuti_ricerca::avvia_ricerca;
 using aiuti_ricerca::temporaneo_presente;
 
 // The read error of a search whose file the test cut short.
@@ -147,10 +152,6 @@ class RicercaSenzaFine : public ProvaInCartella {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(aiuti_ricerca::stringhe_enormi(cartella));
   }
-  // From the menu to a search of "gatto" under way.
-  ::testing::AssertionResult avvia(Sessione& sessione) {
-    return aiuti_ricerca::avvia_ricerca(sessione, cartella);
-  }
   // Stopped, and all it wrote until then received.
   static ::testing::AssertionResult ferma(Sessione& sessione) {
     sessione.segnala(SIGSTOP);
@@ -190,7 +191,7 @@ const std::string kTastiDurante = "qwq\rn";
 
 TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia(kTastiDurante);
   ASSERT_TRUE(sessione.attendi_ingresso_in_coda());
@@ -200,8 +201,7 @@ TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   const std::string dopo_testo = schermo.substr(schermo.rfind("gatto\n"));
   EXPECT_EQ(dopo_testo.find_first_of("qw"), std::string::npos)
       << visibile(dopo_testo);
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
 }
 
 // Ctrl-Z at a shell with job control gives the shell the user's modes
@@ -210,7 +210,7 @@ TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
 TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
   avvia_con_controllo_dei_job(true);
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia("\x1a");  // Ctrl-Z
   ASSERT_TRUE(sessione.attendi(std::string(kShellFermato)));
@@ -229,8 +229,7 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
   ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kMenu));
   const std::string dopo = sessione.ricevuto().substr(punto);
   EXPECT_EQ(dopo.find_first_of("qw"), std::string::npos) << visibile(dopo);
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
@@ -240,7 +239,7 @@ TEST_F(RicercaSenzaFine, CtrlZGivesTheModesBackAndContinuingTakesTheQuietOnes) {
 TEST_F(RicercaSenzaFine, StopTheKernelDropsLeavesItWorkingInTheQuietModes) {
   ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.segnala(SIGTSTP);
   sessione.ricevi_tutto();
@@ -253,9 +252,7 @@ TEST_F(RicercaSenzaFine, StopTheKernelDropsLeavesItWorkingInTheQuietModes) {
   EXPECT_TRUE(
       modi_uguali(modi_quieti(sessione.modi_prima()), sessione.modi_attuali()));
   ASSERT_TRUE(taglia(sessione));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
@@ -265,7 +262,7 @@ TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
   ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   avvia_con_controllo_dei_job(false);
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   sessione.invia("\x1a");  // Ctrl-Z
   ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
@@ -284,16 +281,14 @@ TEST_F(RicercaSenzaFine, CtrlZAndFgAtAShellLeaveNoProgressLineBehind) {
                       "stringhe.txt!!"),
             righe.end())
       << schermo.testo();
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
 TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
   ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   ASSERT_TRUE(ferma(sessione));
   const std::size_t punto = sessione.ricevuto().size();
@@ -311,15 +306,13 @@ TEST_F(RicercaSenzaFine, WindowMadeNarrowerLeavesNoTraceOfTheProgressLine) {
       << schermo.testo();
   EXPECT_EQ(std::count_if(righe.begin(), righe.end(), con_avanzamento), 0)
       << schermo.testo();
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
 }
 
 TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
   ASSERT_NO_FATAL_FAILURE(cifra_mobile());
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
   ASSERT_TRUE(ferma(sessione));
   const std::vector<std::string> shell = {"[1]+  Fermato  ricerca", "$ ls",
@@ -345,9 +338,7 @@ TEST_F(RicercaSenzaFine, AfterAStopAndTheShellsLinesItGoesOnBelowThem) {
                       "stringhe.txt!!"),
             dopo.end())
       << schermo.testo();
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
 }
 
 // A terminal whose type is unknown or "dumb" gets the screen piped output
@@ -357,7 +348,6 @@ struct CasoTipo {
   std::string nome;
   std::optional<std::string> term;  // none: TERM not set
 };
-void PrintTo(const CasoTipo& caso, std::ostream* os) { *os << caso.nome; }
 
 class TerminaleSenzaCodici : public RicercaSenzaFine,
                              public ::testing::WithParamInterface<CasoTipo> {};
@@ -368,7 +358,7 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   else
     avvio.tolte.push_back("TERM");
   Sessione sessione(avvio);
-  ASSERT_TRUE(avvia(sessione));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   // Past the moment the progress line would show, and the search seen to
   // read on after it, when it would have drawn it.
   std::this_thread::sleep_for(kOltreAttesaAvanzamento);
@@ -385,8 +375,7 @@ TEST_P(TerminaleSenzaCodici, ScreenIsWrittenAsWhenPiped) {
   ASSERT_TRUE(sessione.attendi_quiete());
   ASSERT_TRUE(sessione.invia_tasto("n"));
   ASSERT_TRUE(sessione.attendi(kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(sessione.schermo(), kMenu + kBanner + kPromptRicerca + "gatto\nx" +
                                     kAccorciato + kAltraRicerca + kMenu +
                                     kFineRiga);
@@ -399,6 +388,6 @@ INSTANTIATE_TEST_SUITE_P(RicercaLunga, TerminaleSenzaCodici,
                          ::testing::Values(CasoTipo{"Dumb", "dumb"},
                                            CasoTipo{"Unset", std::nullopt},
                                            CasoTipo{"Empty", ""}),
-                         [](const auto& caso) { return caso.param.nome; });
+                         casi::NomeCaso());
 
 }  // namespace

@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "guasti.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace aiuti_ricerca;
 using namespace terminale;
@@ -37,7 +41,6 @@ struct CasoNonScritto {
   std::string causa;
   int volte = 1;  // lines "gatto gattone" in the strings file
 };
-void PrintTo(const CasoNonScritto& caso, std::ostream* os) { *os << caso.nome; }
 
 class ReportNonScritto : public ProvaACasi<CasoNonScritto> {
  public:
@@ -125,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_TRUE(p.disco->sola_lettura());
                        },
                        "file system in sola lettura"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // An earlier indexs.html that is a symbolic link is replaced, and what it
 // points to is left alone (or not created).
@@ -133,7 +136,6 @@ struct CasoLink {
   std::string nome;
   bool bersaglio_esiste;
 };
-void PrintTo(const CasoLink& caso, std::ostream* os) { *os << caso.nome; }
 
 class ReportLink : public ProvaACasi<CasoLink> {};
 
@@ -160,7 +162,7 @@ TEST_P(ReportLink, PipedSearchReplacesTheLinkNotItsTarget) {
 INSTANTIATE_TEST_SUITE_P(Ricerca, ReportLink,
                          ::testing::Values(CasoLink{"ToAFile", true},
                                            CasoLink{"Dangling", false}),
-                         [](const auto& caso) { return caso.param.nome; });
+                         casi::NomeCaso());
 
 // A search interrupted while it scans: the strings file is a pipe that the
 // test keeps open, so the scan waits in the middle with its temporary
@@ -170,9 +172,6 @@ struct CasoInterruzione {
   std::string tasto;  // typed; empty: `segnale` is sent instead
   int segnale;
 };
-void PrintTo(const CasoInterruzione& caso, std::ostream* os) {
-  *os << caso.nome;
-}
 
 class RicercaInterrotta : public ProvaACasi<CasoInterruzione> {};
 
@@ -183,12 +182,7 @@ TEST_P(RicercaInterrotta, TerminalLeavesNoTemporaryFileAndTheEarlierReport) {
   ASSERT_NO_FATAL_FAILURE(stringhe_enormi(cartella));
 
   Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("r"));
-  ASSERT_TRUE(sessione.attendi(kPromptRicerca));
-  ASSERT_TRUE(sessione.invia_riga("gatto"));
-  ASSERT_TRUE(sessione.attendi_che("a temporary report beside indexs.html",
-                                   [&] { return report_in_corso(cartella); }));
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
   if (caso.tasto.empty())
     sessione.segnala(caso.segnale);
   else
@@ -204,6 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoInterruzione{"CtrlC", "\x03", SIGINT},
                       CasoInterruzione{"Sigterm", "", SIGTERM},
                       CasoInterruzione{"Sighup", "", SIGHUP}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -79,9 +83,6 @@ struct CasoIlleggibile {
   char comando;
   Tipo tipo;
 };
-void PrintTo(const CasoIlleggibile& caso, std::ostream* os) {
-  *os << caso.nome;
-}
 
 class StringheIlleggibili : public ProvaACasi<CasoIlleggibile> {};
 
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIlleggibile{"SearchFifo", 'r', Tipo::fifo},
         CasoIlleggibile{"SearchDevice", 'r', Tipo::dispositivo},
         CasoIlleggibile{"SearchSocket", 'r', Tipo::socket}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // A report that cannot be read (no permission, a folder, not a regular
 // file): V says so and why, at once, and opens nothing.

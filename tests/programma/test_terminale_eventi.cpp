@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "schermi.h"
 #include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -40,7 +44,6 @@ struct CasoRiaggancio {
   // line end or Ctrl-D would be needed to finish it.
   bool terminale_muto = false;
 };
-void PrintTo(const CasoRiaggancio& caso, std::ostream* os) { *os << caso.nome; }
 
 class Riaggancio : public ProvaACasi<CasoRiaggancio> {};
 
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRiaggancio{"InTheTerminalsLineModeAfterOneCtrlD", "i",
                                      kPromptStringa, true, Stato::uscito(0),
                                      true}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // --- Ctrl-Z and fg at a shell ---
 
@@ -112,7 +115,6 @@ struct CasoRipresa {
   std::vector<Passo> dopo = {};  // from there to the end
   std::optional<std::string> stringhe_dopo = std::nullopt;
 };
-void PrintTo(const CasoRipresa& caso, std::ostream* os) { *os << caso.nome; }
 
 // The row a cursor stands on: the tab and the text, as a model shows it.
 std::string riga_con_tab(const std::string& testo) {
@@ -210,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {riga(""), poi(kAltraStringa), tasto("n"),
                                    poi(kMenu), tasto("e")},
                                   "gatxto\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // --- Signals that end a search ---
 
@@ -219,7 +221,6 @@ struct CasoSegnale {
   std::string tasto;  // typed; empty: `segnale` is sent instead
   int segnale;
 };
-void PrintTo(const CasoSegnale& caso, std::ostream* os) { *os << caso.nome; }
 
 class SegnaleInRicerca : public ProvaACasi<CasoSegnale> {};
 
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Terminale, SegnaleInRicerca,
                                            CasoSegnale{"CtrlBackslash", "\x1c",
                                                        SIGQUIT},
                                            CasoSegnale{"Sighup", "", SIGHUP}),
-                         [](const auto& caso) { return caso.param.nome; });
+                         casi::NomeCaso());
 
 // A hangup during a search under nohup: the progress line can no longer be
 // written. The program stops there, with the report not published, rather
@@ -475,8 +476,7 @@ TEST_F(Ridimensionamento, NarrowerWindowShowsTheLineOnceAndSearchesItWhole) {
                 .value_or("")
                 .find(aiuti_ricerca::intestazione(linea)),
             std::string::npos);
-  ASSERT_TRUE(sessione.recita({tasto("n"), tasto("n"), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 // --- A stop and a continue that the program's own Ctrl-Z did not make ---
@@ -490,7 +490,6 @@ struct CasoContinua {
   std::vector<Passo> dopo;     // from there to the end
   std::optional<std::string> stringhe_dopo = std::nullopt;
 };
-void PrintTo(const CasoContinua& caso, std::ostream* os) { *os << caso.nome; }
 
 const std::vector<Passo> kFinoAlMenu = {poi(kMenu)};
 const std::vector<Passo> kFinoAllaDomanda = {poi(kMenu), tasto("i"),
@@ -546,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {tasto("ne\r"), poi(kAltraStringa),
                                     tasto("n"), poi(kMenu), tasto("e")},
                                    "gattone\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 class ContinuaMuto : public ProvaACasi<CasoContinua> {};
 
@@ -595,7 +594,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {riga("gatto"), subito("gatto\n" + kAltraStringa),
                       tasto("n"), subito(kMenu), tasto("e")},
                      "gatto\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // --- Ctrl-Z again and again ---
 
@@ -627,8 +626,7 @@ TEST_F(SospensioneRipetuta, EveryCtrlZStopsWithTheUsersModes) {
     ASSERT_TRUE(sessione.attendi(std::string(kShellFg)));
     ASSERT_TRUE(sessione.attendi("\tDigita la scelta : "));
   }
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
 }
 
@@ -644,9 +642,6 @@ struct CasoSenzaSegnali {
   std::vector<Passo> passi;  // from the start to the end, a signal key among
   std::optional<std::string> stringhe_dopo;
 };
-void PrintTo(const CasoSenzaSegnali& caso, std::ostream* os) {
-  *os << caso.nome;
-}
 
 class SenzaTastiDiSegnale : public ProvaACasi<CasoSenzaSegnali> {};
 
@@ -684,6 +679,6 @@ INSTANTIATE_TEST_SUITE_P(
                            poi("gatto\n" + kAltraStringa), tasto("n"),
                            poi(kMenu), tasto("e")},
                           "gatto\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

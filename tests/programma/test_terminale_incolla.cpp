@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
 #include "schermi.h"
 #include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -49,7 +53,6 @@ struct CasoUscita {
   std::vector<Passo> passi;  // from the start to the way out
   Stato atteso;
 };
-void PrintTo(const CasoUscita& caso, std::ostream* os) { *os << caso.nome; }
 
 class IncollaAcceso : public ProvaACasi<CasoUscita> {};
 
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {poi(kMenu), tasto("r"), poi(kPromptRicerca),
                                   tasto("\x04")},
                                  Stato::uscito(0)}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 class Incolla : public ProvaInCartella {};
 
@@ -100,8 +103,7 @@ TEST_F(Incolla, CtrlZTurnsItOffUntilFg) {
   ASSERT_TRUE(sessione.attendi_che("bracketed paste on again", [&] {
     return incolla_acceso_spento(sessione.ricevuto()) == "hlh";
   }));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(incolla_acceso_spento(sessione.ricevuto()), "hlhl");
 }
 
@@ -117,7 +119,6 @@ struct CasoRiga {
   std::vector<std::string> pezzi;   // sent kByteLenti apart
   std::string linea;                // the line the program gets
 };
-void PrintTo(const CasoRiga& caso, std::ostream* os) { *os << caso.nome; }
 
 class RigaDigitata : public ProvaACasi<CasoRiga> {};
 
@@ -144,8 +145,8 @@ TEST_P(RigaDigitata, IsTheLineTheProgramGets) {
     EXPECT_EQ(aiuti_ricerca::righe_digitate(schermo), "        " + caso.linea)
         << schermo.testo();
   }
-  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt,
                  {incollato("ga\x03t\x1ct\x1ao")},
                  "gatto"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // --- What is no key at the menu and at a question ---
 
@@ -183,7 +184,6 @@ struct CasoNonTasto {
   std::string tasto;           // the next key
   std::string schermo;         // what that key shows, right after
 };
-void PrintTo(const CasoNonTasto& caso, std::ostream* os) { *os << caso.nome; }
 
 class NonTasto : public ProvaACasi<CasoNonTasto> {};
 
@@ -197,9 +197,8 @@ TEST_P(NonTasto, ChangesNothingAndTheNextKeyActs) {
   ASSERT_TRUE(sessione.invia_tasto(caso.tasto));
   // Nothing came between: the screen did not change.
   ASSERT_TRUE(sessione.attendi_seguito(caso.schermo));
-  ASSERT_TRUE(sessione.recita(
-      {tasto("x"), subito("\n" + kPulisci + kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({tasto("x"), subito("\n" + kPulisci + kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(cartella.elenco(), Nomi{});
 }
 
@@ -219,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    incollato("s\n"), "n", kNonCreato + kPausa},
                       CasoNonTasto{"X10MouseReportAtAQuestion", kAllaDomanda,
                                    "\x1b[M s!", "n", kNonCreato + kPausa}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // Lines pasted at the menu by mistake, meant for a shell: none of their
 // letters is a choice ("e" of "nome" would end the program), and nothing

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "schermi.h"
 #include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -38,7 +42,6 @@ struct CasoModi {
   Stato atteso;
   std::optional<std::string> stringhe_dopo;
 };
-void PrintTo(const CasoModi& caso, std::ostream* os) { *os << caso.nome; }
 
 class ModiTerminale : public ProvaACasi<CasoModi> {};
 
@@ -138,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {tasto("i"), attendi(kPromptStringa), segnale(SIGTERM, false)},
                  Stato::ucciso(SIGTERM),
                  ""}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
+#include "modello.h"
 #include "schermi.h"
 #include "terminale.h"
 #include "tmux.h"
@@ -23,24 +25,14 @@ using namespace aiuti_ricerca;
 using namespace std::chrono_literals;
 using Righe = std::vector<std::string>;
 
-// Each table's cases are named by their `nome`, in messages and tests.
-template <typename Caso>
-auto operator<<(std::ostream& os, const Caso& caso) -> decltype(caso.nome, os) {
-  return os << caso.nome;
-}
-const auto kNome = [](const auto& caso) { return caso.param.nome; };
+// Cases print as their names.
+using casi::PrintTo;
 
 // The rows of R above the line typed: the banner and the prompt.
 Righe sopra_la_riga(int colonne) {
   Righe righe = righe_di(kBanner + kPromptRicerca, colonne);
   righe.pop_back();  // the tab's row, the line's own
   return righe;
-}
-
-std::string minuscole(std::string testo) {
-  for (char& c : testo)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return testo;
 }
 
 bool senza_bash() { return trova_programma("bash").empty(); }
@@ -105,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "n",
                                    kRicercaFatta + kAltraRicerca,
                                    {"indexs.html", "stringhe.txt"}}),
-    kNome);
+    casi::NomeCaso());
 
 // --- A paste at a line: one line, shown, ended by the user's Enter ---
 
@@ -176,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Perché\tè così\n",
                         false,
                         "Perché è così"}),
-    kNome);
+    casi::NomeCaso());
 
 // --- The line at R, on one row, through resizes ---
 
@@ -356,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Home"},
                   {"Right", 3},
                   {"Q"}}}),
-    kNome);
+    casi::NomeCaso());
 
 // --- A storm of resizes during a long search ---
 
@@ -378,8 +370,7 @@ class Tempesta : public ProvaTmuxACasi<CasoTempesta> {
   // The progress line on the last row with text: the search goes on.
   ::testing::AssertionResult in_corso(std::string_view cosa) {
     return tmux->attendi_che(cosa, [&] {
-      Righe righe = tmux->righe_scritte();
-      while (!righe.empty() && righe.back().empty()) righe.pop_back();
+      const Righe righe = tmux->righe_scritte();
       return !righe.empty() && righe.back().starts_with("        Ricerca");
     });
   }
@@ -420,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoTempesta{"FortyEndingNarrow", 40, 1, 24},
                       CasoTempesta{"EightyEndingWide", 80, 2, 120},
                       CasoTempesta{"SixtyEndingAsItBegan", 60, 3, 80}),
-    kNome);
+    casi::NomeCaso());
 
 // --- Ctrl-Z and fg at a shell with job control ---
 
@@ -501,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"a", "Enter"},
                              "\tgatto\n" + conteggi(1, 1) + kVuoiVisualizzare,
                              false}),
-    kNome);
+    casi::NomeCaso());
 
 // --- Resizes after fg, in a window too narrow for the line after the tab ---
 
@@ -522,8 +513,7 @@ TEST_F(RidimensionataDopoFg, TheLineStaysRightBelowTheTabsRow) {
   std::string mostrata;
   const auto ridisegnata = [&](const std::string& prima) {
     return Tmux::Verifica([&, prima] {
-      Righe righe = tmux->righe_scritte();
-      while (!righe.empty() && righe.back().empty()) righe.pop_back();
+      const Righe righe = tmux->righe_scritte();
       if (righe.empty()) return ::testing::AssertionFailure() << "no rows";
       mostrata = righe.back();
       // The mark of text hidden before the part shown.
@@ -601,6 +591,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoUscita{"AfterEndOfInputAtTheLine", {"r", "C-d"}},
                       CasoUscita{"AfterCtrlC", {"r", "gat", "C-c"}},
                       CasoUscita{"WhileStoppedByCtrlZ", {"C-z"}}),
-    kNome);
+    casi::NomeCaso());
 
 }  // namespace

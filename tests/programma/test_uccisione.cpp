@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "aiuti_ricerca.h"
 #include "guasti.h"
 #include "terminale.h"
 
@@ -18,10 +19,10 @@ namespace {
 
 using namespace terminale;
 using namespace guasti;
+using aiuti_ricerca::kPrefissoTemporaneo;
+using aiuti_ricerca::scrivi_ricerca;
 using Nomi = std::vector<std::string>;
 using Orologio = std::chrono::steady_clock;
-
-const std::string kPrefissoTemporaneo = ".indexs.html.tmp-";
 
 class Uccisione : public ProvaInCartella {
  protected:
@@ -29,30 +30,22 @@ class Uccisione : public ProvaInCartella {
   void SetUp() override {
     cartella.scrivi("stringhe.txt", stringhe_casuali(4 << 20));
   }
-
-  // Starts a search for "gatto": the text is typed when this returns.
-  ::testing::AssertionResult avvia_ricerca(Sessione& sessione) {
-    auto esito = sessione.invia_tasto("r");
-    if (esito) esito = sessione.attendi("premi invio : ");
-    if (esito) esito = sessione.invia_riga("gatto");
-    return esito;
-  }
 };
 
 TEST_F(Uccisione, KilledAnyMomentReportIsOldOrCompleteNew) {
   // The earlier report, and the new one as an uninterrupted search writes
   // it, with the time that search takes.
   ASSERT_EQ(esegui("rcane\nnne").stato, Stato::uscito(0));
-  const std::string vecchio = *leggi_tutto(cartella.percorso("indexs.html"));
+  const std::string vecchio = *cartella.leggi("indexs.html");
   Orologio::duration durata;
   {
     Sessione sessione(avvio);
-    ASSERT_TRUE(avvia_ricerca(sessione));
+    ASSERT_TRUE(scrivi_ricerca(sessione));
     auto inizio = Orologio::now();
     ASSERT_TRUE(sessione.attendi("E' presente come sottostringa"));
     durata = Orologio::now() - inizio;
   }
-  const std::string nuovo = *leggi_tutto(cartella.percorso("indexs.html"));
+  const std::string nuovo = *cartella.leggi("indexs.html");
   ASSERT_NE(nuovo, vecchio);
 
   // Kill moments: every other one anywhere in the search, the others
@@ -68,7 +61,7 @@ TEST_F(Uccisione, KilledAnyMomentReportIsOldOrCompleteNew) {
   for (int prova = 0; prova < kProve; ++prova) {
     cartella.scrivi("indexs.html", vecchio);
     Sessione sessione(avvio);
-    ASSERT_TRUE(avvia_ricerca(sessione));
+    ASSERT_TRUE(scrivi_ricerca(sessione));
     double momento = prova % 2 ? confine * (0.8 + 0.4 * frazione(caso))
                                : confine * frazione(caso);
     std::this_thread::sleep_for(
@@ -76,8 +69,7 @@ TEST_F(Uccisione, KilledAnyMomentReportIsOldOrCompleteNew) {
     sessione.segnala(SIGKILL);
     EXPECT_EQ(sessione.attendi_uscita(), Stato::ucciso(SIGKILL));
 
-    std::string report =
-        leggi_tutto(cartella.percorso("indexs.html")).value_or("");
+    std::string report = cartella.leggi("indexs.html").value_or("");
     if (report == vecchio) ++vecchi;
     if (report == nuovo) ++nuovi;
     if (prova % 2) confine *= report == nuovo ? 0.85 : 1.15;

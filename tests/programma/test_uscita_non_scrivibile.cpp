@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 
@@ -27,7 +31,6 @@ struct CasoUscita {
   bool limite_fino_al_testo;
   std::string causa;
 };
-void PrintTo(const CasoUscita& caso, std::ostream* os) { *os << caso.nome; }
 
 class UscitaNonScrivibile : public ProvaACasi<CasoUscita> {};
 
@@ -65,6 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoUscita{"DevFull", "/dev/full", false, "spazio esaurito sul disco"},
         CasoUscita{"FileSizeLimit", "", true, "file troppo grande"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include <ostream>
 #include <string>
 
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -25,8 +29,7 @@ TEST_F(Visualizza, TerminalWithoutAReportSaysSoAndWaitsForAKey) {
   ASSERT_TRUE(sessione.attendi(kPulisci + kBanner + kNessunaRicerca + kPausa));
   ASSERT_TRUE(sessione.invia_tasto("x"));
   ASSERT_TRUE(sessione.attendi_seguito("\n" + kPulisci + kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the opener was called";
   EXPECT_FALSE(cartella.esiste("indexs.html"));
 }
@@ -37,7 +40,6 @@ struct CasoApertura {
   std::optional<int> stato_apri;  // the stub's exit status; none: no stub
   std::string schermo;            // between the two menus
 };
-void PrintTo(const CasoApertura& caso, std::ostream* os) { *os << caso.nome; }
 
 class Aperture : public ProvaACasi<CasoApertura> {};
 
@@ -79,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    kAperturaFallita + kPausa + "\n"},
                       CasoApertura{"NoOpenerInstalled", std::nullopt,
                                    kAperturaFallita + kPausa + "\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // The viewer started after "s" at a terminal does not read the keys typed
 // there, which are the program's: its standard input is not the terminal.
@@ -108,8 +110,8 @@ TEST_F(Visualizza, TheViewerReadsNoKeysOfTheTerminal) {
   // None of these letters answers the next question.
   sessione.invia("rubato\r");
   ASSERT_TRUE(sessione.attendi(kAltraRicerca));
-  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  ASSERT_TRUE(sessione.recita({tasto("n"), poi(kMenu)}));
+  EXPECT_TRUE(esci_dal_menu(sessione));
   EXPECT_EQ(attrezzi.leggi("avviato"), "altro\n");
   EXPECT_EQ(attrezzi.leggi("letto"), "\n") << "the viewer read the keys";
 }

@@ -8,11 +8,12 @@
 #include "buffer_report.h"
 #include "destinazione_memoria.h"
 #include "report.h"
+#include "utf8_valido.h"
 
 namespace {
 
 // Writing more than was reserved stops the program before anything else.
-TEST(ReportDeathTest, UsingMoreThanReservedStops) {
+TEST(BufferReportDeathTest, UsingMoreThanReservedStops) {
   EXPECT_DEATH(
       {
         DestinazioneMemoria memoria;
@@ -35,16 +36,9 @@ TEST(ReportDeathTest, UsingMoreThanReservedStops) {
 // A value far longer than the report's buffer (a hand-made word) comes
 // out as if escaped in one piece, whatever UTF-8 sequence its pieces' ends
 // fall into.
-TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
-  const std::string pezzi[] = {"a",
-                               "\xF0\x9F\x98\x80\x80",
-                               "\xC3\xA8",
-                               "\xE2\x82\xAC",
-                               "\xF0\x9F\x98\x80",
-                               "\x80",
-                               "&"};
+TEST(BufferReport, LongValuesComeOutAsIfEscapedWhole) {
   for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
-    for (const std::string& pezzo : pezzi) {
+    for (const std::string& pezzo : controllo::kPezziUtf8) {
       std::string valore(sfasamento, 'x');
       while (valore.size() < 100000) valore += pezzo;
       DestinazioneMemoria memoria;
@@ -62,7 +56,7 @@ TEST(Report, LongValuesComeOutAsIfEscapedWhole) {
 
 // A write that fails is remembered with its cause, and nothing more is
 // written after it.
-TEST(Report, RemembersAFailedWriteAndItsCause) {
+TEST(BufferReport, RemembersAFailedWriteAndItsCause) {
   struct Piena : Destinazione {
     int scritture = 0;
     std::error_code scrivi(const char*, std::size_t) override {

@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "blocchi.h"
+#include "casi.h"
 #include "cerca.h"
 #include "file.h"
 #include "scansione.h"
 #include "sorgente_memoria.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 // A destination whose write or publication fails where a test plants it.
 struct DestinazioneGuasta : DestinazioneReport {
@@ -72,7 +76,6 @@ struct CasoGuasti {
   std::error_code errore_lettura;
   std::error_code errore_report;
 };
-void PrintTo(const CasoGuasti& caso, std::ostream* os) { *os << caso.nome; }
 
 class OrdineGuasti : public ::testing::TestWithParam<CasoGuasti> {};
 
@@ -139,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true, kNessuno, kAccorciato},
         CasoGuasti{"PublicationFails", -1, kNessuno, -1, true, kNessuno,
                    kPubblicazione}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // The progress runs through the scan, then the listing, to the whole work,
 // never back.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "banco_editor.h"
+#include "casi.h"
 #include "casi_tasti.h"
 #include "schermo_emulato.h"
 
@@ -284,7 +285,7 @@ struct CasoEmulato {
   int riga, colonna;               // the cursor, on the screen
   std::string risposta;            // to ESC [ 6 n then
 };
-void PrintTo(const CasoEmulato& caso, std::ostream* os) { *os << caso.nome; }
+using casi::PrintTo;
 
 // What tmux 3.3a and libvterm were seen to do.
 const CasoEmulato kCasiEmulati[] = {
@@ -402,7 +403,6 @@ TEST_P(SchermoEmulatoCasi, AsTheRealOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulati, SchermoEmulatoCasi,
-                         ::testing::ValuesIn(kCasiEmulati),
-                         [](const auto& i) { return i.param.nome; });
+                         ::testing::ValuesIn(kCasiEmulati), casi::NomeCaso());
 
 }  // namespace

@@ -16,7 +16,10 @@ struct CasoCausa {
   std::error_code errore;
   std::string testo;
 };
-void PrintTo(const CasoCausa& caso, std::ostream* os) { *os << caso.testo; }
+void PrintTo(const CasoCausa& caso, std::ostream* os) {
+  *os << caso.errore.category().name() << ' ' << caso.errore.value() << ' '
+      << caso.testo;
+}
 
 class CausaInItaliano : public ::testing::TestWithParam<CasoCausa> {};
 

@@ -18,10 +18,14 @@
 #include <vector>
 
 #include "cartella_temporanea.h"
+#include "casi.h"
 #include "file.h"
 #include "file_interno.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using terminale::CartellaTemporanea;
 using Nomi = std::vector<std::string>;
@@ -142,7 +146,6 @@ struct CasoReport {
   std::error_code da_scrivi;    // what scrivi() gives
   std::error_code da_pubblica;  // and pubblica(), when scrivi worked
 };
-void PrintTo(const CasoReport& caso, std::ostream* os) { *os << caso.nome; }
 
 class ReportGuasto : public FileFinto,
                      public ::testing::WithParamInterface<CasoReport> {};
@@ -165,7 +168,7 @@ TEST_P(ReportGuasto, LeavesTheOldOneAndNothingBeside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, ReportGuasto,
+    File, ReportGuasto,
     ::testing::Values(
         // The disk fills up halfway through the report.
         CasoReport{
@@ -191,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { guasti.protezione = GuastoFile::protetto; },
                    GuastoFile::protetto,
                    {}}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // A read-only destination is refused before anything is written: no
 // temporary file is even made, and pubblica() says the same.
@@ -225,7 +228,6 @@ struct CasoAggiunta {
   std::string prima;   // the strings file before the append
   std::string dopo;    // and after it, when it succeeds
 };
-void PrintTo(const CasoAggiunta& caso, std::ostream* os) { *os << caso.nome; }
 
 class AggiuntaGuasta : public FileFinto,
                        public ::testing::WithParamInterface<CasoAggiunta> {};
@@ -257,7 +259,7 @@ TEST_P(AggiuntaGuasta, IsToldAndCutBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, AggiuntaGuasta,
+    File, AggiuntaGuasta,
     ::testing::Values(
         CasoAggiunta{"Empty", "\n", "", "gatto\n"},
         CasoAggiunta{"OneByte", "\n", "a", "a\ngatto\n"},
@@ -269,14 +271,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "uno\r\ndue\r\ngatto\r\n"},
         CasoAggiunta{"CrLfHalfALineEnd", "\r\n", "uno\r", "uno\r\ngatto\r\n"},
         CasoAggiunta{"CrLfAfterLf", "\r\n", "uno\n", "uno\ngatto\r\n"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 struct CasoLucchetto {
   std::string nome;
   std::error_code lucchetto;  // what locking gives
   int sblocchi;               // unlocks asked for
 };
-void PrintTo(const CasoLucchetto& caso, std::ostream* os) { *os << caso.nome; }
 
 class AggiuntaELucchetto : public FileFinto,
                            public ::testing::WithParamInterface<CasoLucchetto> {
@@ -294,11 +295,11 @@ TEST_P(AggiuntaELucchetto, AppendsAndUnlocksOnlyWhatItLocked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, AggiuntaELucchetto,
+    File, AggiuntaELucchetto,
     ::testing::Values(CasoLucchetto{"Locked", {}, 1},
                       CasoLucchetto{"NoLocks", di_sistema(ENOLCK), 0},
                       CasoLucchetto{"NotSupported", di_sistema(EOPNOTSUPP), 0}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // A file cut short while it is read: the bytes that were there, then
 // GuastoFile::accorciato, whether the end comes at once or after short

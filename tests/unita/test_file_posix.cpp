@@ -21,11 +21,15 @@
 #include <vector>
 
 #include "cartella_temporanea.h"
+#include "casi.h"
 #include "descrittore.h"
 #include "file.h"
 #include "guasto_sistema.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using terminale::CartellaTemporanea;
 using terminale::Descrittore;
@@ -75,7 +79,6 @@ struct CasoTemporaneo {
   std::string cartella;    // where the destination and its temporary are
   std::string temporaneo;  // the temporary's name, before ".tmp-PID"
 };
-void PrintTo(const CasoTemporaneo& caso, std::ostream* os) { *os << caso.nome; }
 
 class TemporaneoAccanto : public FileInCartella,
                           public ::testing::WithParamInterface<CasoTemporaneo> {
@@ -98,13 +101,13 @@ TEST_P(TemporaneoAccanto, InTheDestinationsFolderThenInItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, TemporaneoAccanto,
+    File, TemporaneoAccanto,
     ::testing::Values(
         CasoTemporaneo{"PlainName", "indexs.html", ".", ".indexs.html"},
         CasoTemporaneo{"InAFolder", "sotto/x.html", "sotto", ".x.html"},
         CasoTemporaneo{"TwoFoldersDown", "a/b/y", "a/b", ".y"},
         CasoTemporaneo{"ThroughDot", "./c/z.html", "c", ".z.html"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // Two replacements of one file alive at once: neither takes the other's
 // temporary file for a leftover, each goes with its object, and the one

@@ -14,7 +14,7 @@ struct CasoHtml {
   std::string fuori;
 };
 
-TEST(AggiungiHtml, EscapesMarkupAndRepairsEncoding) {
+TEST(ScriviHtml, EscapesMarkupAndRepairsEncoding) {
   const CasoHtml casi[] = {
       {"gatto", "gatto"},
       {"<script>&\"'>", "&lt;script&gt;&amp;&quot;&#39;&gt;"},
@@ -42,7 +42,7 @@ TEST(AggiungiHtml, EscapesMarkupAndRepairsEncoding) {
 
 // Every byte value, in every position, gives valid UTF-8 with no raw markup
 // and no NUL.
-TEST(AggiungiHtml, AlwaysValidUtf8WithoutMarkup) {
+TEST(ScriviHtml, AlwaysValidUtf8WithoutMarkup) {
   std::string tutti;
   for (int b = 0; b < 256; ++b) tutti += static_cast<char>(b);
   for (std::size_t inizio = 0; inizio < tutti.size(); ++inizio) {
@@ -58,7 +58,7 @@ TEST(AggiungiHtml, AlwaysValidUtf8WithoutMarkup) {
 // of 0x80..0x9F by its code point (the five that windows-1252 leaves
 // undefined as the C1 control of the same number), and 0xA0..0xFF as in
 // Latin-1.
-TEST(AggiungiHtml, EveryByteAloneIsItsWindows1252Character) {
+TEST(ScriviHtml, EveryByteAloneIsItsWindows1252Character) {
   using html_modello::k1252;
   using html_modello::utf8;
   for (std::uint32_t b = 0x80; b <= 0xFF; ++b) {
@@ -71,7 +71,7 @@ TEST(AggiungiHtml, EveryByteAloneIsItsWindows1252Character) {
 
 // The program's escaping and the tests' own agree on every string of up to
 // three bytes drawn from the bytes that matter.
-TEST(AggiungiHtml, AgreesWithTheTestsOwnModel) {
+TEST(ScriviHtml, AgreesWithTheTestsOwnModel) {
   const std::string byte(
       "a&<>\"'\0\x80\x9F\xA0\xC3\xA8\xE2\x82\xAC\xF0\x9F"
       "\xBF\xED\xA0\xC0\xFF",

@@ -15,14 +15,19 @@
 
 #include "blocchi.h"
 #include "cerca.h"
+#include "casi.h"
 #include "destinazione_memoria.h"
 #include "divario.h"
 #include "file.h"
 #include "report.h"
 #include "report_atteso.h"
 #include "sorgente_memoria.h"
+#include "utf8_valido.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 // The whole report of a search, in memory, with its counts: the strings
 // file read `per_lettura` bytes at a time at most (0: as much as asked).
@@ -76,7 +81,6 @@ struct CasoReport {
   std::uint64_t sottostringhe;
   std::vector<report_atteso::RigaElenco> elenco;
 };
-void PrintTo(const CasoReport& caso, std::ostream* os) { *os << caso.nome; }
 
 class DocumentoReport : public ::testing::TestWithParam<CasoReport> {};
 
@@ -99,7 +103,7 @@ TEST_P(DocumentoReport, IsTheWholeExpectedDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casi, DocumentoReport,
+    Report, DocumentoReport,
     ::testing::Values(
         // Different counts, so that one cannot stand for the other.
         CasoReport{
@@ -153,26 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    1,
                    {{"caff\xC3\xA8 x\xEF\xBF\xBDy", true}}}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 // The hit row of a word too long to hold, read back from the file in
 // blocks, is the row of the same word written whole, whatever UTF-8
 // sequence the blocks' ends fall into; a word the file no longer holds
 // is told.
 TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
-  const std::string pezzi[] = {"a",
-                               "\xF0\x9F\x98\x80\x80",
-                               "\xC3\xA8",
-                               "\xE2\x82\xAC",
-                               "\xF0\x9F\x98\x80",
-                               "\x80",
-                               "&"};
   const std::string percorso =
       (std::filesystem::temp_directory_path() /
        ("ricerca-parola-lunga-" + std::to_string(::getpid())))
           .string();
   for (std::size_t sfasamento = 0; sfasamento < 4; ++sfasamento) {
-    for (const std::string& pezzo : pezzi) {
+    for (const std::string& pezzo : controllo::kPezziUtf8) {
       std::string parola(sfasamento, 'x');
       while (parola.size() < 200000) parola += pezzo;
       {
@@ -213,7 +210,7 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
 TEST(Report, LongWordReadBackInShortReadsIsTheWholeWordsRow) {
   const std::string pezzi[] = {"\xF0\x9F\x98\x80", "\xC3\xA8", "\xE2\x82\xAC",
                                "\x80", "a&"};
-  for (const std::string& pezzo : pezzi) {
+  for (const std::string& pezzo : controllo::kPezziUtf8) {
     std::string parola;
     while (parola.size() < 40) parola += pezzo;
     DestinazioneMemoria intera;

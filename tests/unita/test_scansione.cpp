@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "modello.h"
 #include "parola_trovata.h"
 #include "scansione.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 // Runs the scan over `contenuto` fed in blocks of `blocco` bytes.
 Risultato scansiona(const std::string& testo, const std::string& contenuto,
@@ -100,8 +104,6 @@ const Caso kCasi[] = {
      {1, 0, {}}},
 };
 
-void PrintTo(const Caso& caso, std::ostream* os) { *os << caso.nome; }
-
 class TabellaScansione : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(TabellaScansione, CountsAndHitsWhateverTheBlockSize) {
@@ -115,7 +117,8 @@ TEST_P(TabellaScansione, CountsAndHitsWhateverTheBlockSize) {
   EXPECT_EQ(modello(caso.testo, caso.contenuto), caso.atteso) << "modello";
 }
 
-INSTANTIATE_TEST_SUITE_P(Casi, TabellaScansione, ::testing::ValuesIn(kCasi),
+INSTANTIATE_TEST_SUITE_P(Scansione, TabellaScansione,
+                         ::testing::ValuesIn(kCasi),
                          [](const ::testing::TestParamInfo<Caso>& caso) {
                            std::string nome;
                            for (char c : std::string(caso.param.nome))

@@ -5,9 +5,13 @@
 #include <ostream>
 #include <string>
 
+#include "casi.h"
 #include "tasto.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using T = TipoTasto;
 
@@ -19,7 +23,6 @@ struct CasoTasto {
   TipoTasto tipo;         // what the key is, once it has a length
   std::string testo = {};
 };
-void PrintTo(const CasoTasto& caso, std::ostream* os) { *os << caso.nome; }
 
 class DecodificaTasto : public ::testing::TestWithParam<CasoTasto> {};
 
@@ -42,7 +45,7 @@ TEST(DecodificaPosizione, RowAndColumnAsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Console, DecodificaTasto,
+    Tasto, DecodificaTasto,
     ::testing::Values(
         // A letter acts at once, whatever follows it.
         CasoTasto{"Letter", "e", 1, 1, T::carattere, "e"},
@@ -150,14 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
                   18, T::incolla, "abc"},
         CasoTasto{"PasteWaitsForItsEnd", "\x1b[200~abc", 0, 0, T::incolla},
         CasoTasto{"PasteStartCutShortWaits", "\x1b[20", 0, 4, T::altro}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 struct CasoPulizia {
   std::string nome;
   std::string testo;
   std::string pulito;
 };
-void PrintTo(const CasoPulizia& caso, std::ostream* os) { *os << caso.nome; }
 
 class SoloStampabile : public ::testing::TestWithParam<CasoPulizia> {};
 
@@ -166,7 +168,7 @@ TEST_P(SoloStampabile, KeepsTheTextAndDropsWhatIsNotText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Console, SoloStampabile,
+    Tasto, SoloStampabile,
     ::testing::Values(
         CasoPulizia{"PlainText", "Ciao mondo è €", "Ciao mondo è €"},
         CasoPulizia{"CursorKeysInLineMode", "\x1b[Dc\x1b[A", "c"},
@@ -195,14 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
         // No key is sent in text: these are sequences whole.
         CasoPulizia{"X10MouseFormIsACsi", "\x1b[Mabc", "abc"},
         CasoPulizia{"LinuxConsoleFormIsACsi", "a\x1b[[Ab", "aAb"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 struct CasoIncollato {
   std::string nome;
   std::string incollato;
   std::string riga;
 };
-void PrintTo(const CasoIncollato& caso, std::ostream* os) { *os << caso.nome; }
 
 class TestoIncollato : public ::testing::TestWithParam<CasoIncollato> {};
 
@@ -211,7 +212,7 @@ TEST_P(TestoIncollato, IsOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Console, TestoIncollato,
+    Tasto, TestoIncollato,
     ::testing::Values(
         CasoIncollato{"FinalLineEndDropped", "gatto\n", "gatto"},
         CasoIncollato{"FinalCrLfDropped", "gatto\r\n", "gatto"},
@@ -224,6 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "due",
                       "unodue"},
         CasoIncollato{"Empty", "", ""}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
 }  // namespace

@@ -1,111 +1,26 @@
-// The keyboard at a terminal: a key press is one key whatever bytes it
-// sends, and the lines are typed with a line editor whose screen is the
-// line the program gets.
+// The line editor at a terminal, through the built program: the line on
+// the screen is the line the program gets, and its history, search and
+// redraw keys work there.
 #include <algorithm>
-#include <chrono>
-#include <ostream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "aiuti_ricerca.h"
+#include "casi.h"
+#include "modello.h"
 #include "schermi.h"
 #include "schermo_terminale.h"
 #include "terminale.h"
 
 namespace {
 
+// Cases print as their names.
+using casi::PrintTo;
+
 using namespace terminale;
 using namespace schermi;
 using namespace aiuti_ricerca;
-using namespace std::chrono_literals;
-
-using Nomi = std::vector<std::string>;
-
-// The program takes a lone ESC as a key once 500 ms pass with no more
-// bytes after it, and nothing shows it did at a question: the next key
-// waits twice that, so that a program slowed by a loaded machine has
-// decided too.
-constexpr auto kOltreAttesaEsc = 1000ms;
-
-struct CasoTasto {
-  std::string nome;
-  std::string byte;  // what the terminal sends for the key
-};
-void PrintTo(const CasoTasto& caso, std::ostream* os) { *os << caso.nome; }
-
-class UnTasto : public ProvaACasi<CasoTasto> {};
-
-TEST_P(UnTasto, IsOneKeyAtTheMenuAtAQuestionAndAtThePause) {
-  const std::string& tasto = GetParam().byte;
-  Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(kPulisci + kMenu));
-  // At the menu: not a command, so the menu once more.
-  ASSERT_TRUE(sessione.invia_tasto(tasto));
-  ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("i"));
-  ASSERT_TRUE(sessione.attendi_seguito(kPulisci + kBanner + kDialogoCreazione));
-  // At a question: ignored, neither "s" nor "n".
-  ASSERT_TRUE(sessione.invia_tasto(tasto));
-  if (tasto == "\x1b") std::this_thread::sleep_for(kOltreAttesaEsc);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.attendi_seguito(kNonCreato + kPausa));
-  // At the pause: taken whole, so that nothing of it reaches the menu.
-  ASSERT_TRUE(sessione.invia_tasto(tasto));
-  ASSERT_TRUE(sessione.attendi_seguito("\n" + kPulisci + kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
-  EXPECT_EQ(sessione.schermo(), ripetuto(kPulisci + kMenu, 2) + kPulisci +
-                                    kBanner + kDialogoCreazione + kNonCreato +
-                                    kPausa + "\n" + kPulisci + kMenu +
-                                    kFineRiga);
-  EXPECT_EQ(cartella.elenco(), Nomi{});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Terminale, UnTasto,
-    ::testing::Values(
-        CasoTasto{"F3", "\x1bOR"}, CasoTasto{"F4", "\x1bOS"},
-        CasoTasto{"ShiftF4OldXterm", "\x1bO2S"}, CasoTasto{"Keypad5", "\x1b[E"},
-        CasoTasto{"Up", "\x1b[A"}, CasoTasto{"F5", "\x1b[15~"},
-        CasoTasto{"CtrlRight", "\x1b[1;5C"}, CasoTasto{"Delete", "\x1b[3~"},
-        CasoTasto{"LinuxConsoleF1", "\x1b[[A"},
-        CasoTasto{"AltE",
-                  "\x1b"
-                  "e"},
-        CasoTasto{"AltS", "\x1bs"}, CasoTasto{"AltUp", "\x1b\x1b[A"},
-        CasoTasto{"LoneEsc", "\x1b"}, CasoTasto{"AccentedLetter", "\xc3\xa8"},
-        // The line editor's keys are keys like any other here.
-        CasoTasto{"AltB",
-                  "\x1b"
-                  "b"},
-        CasoTasto{"AltBackspace", "\x1b\x7f"},
-        CasoTasto{"AltCtrlH", "\x1b\x08"}, CasoTasto{"RxvtCtrlLeft", "\x1bOd"},
-        CasoTasto{"RxvtAltLeft", "\x1b\x1b[D"},
-        CasoTasto{"CtrlLeft", "\x1b[1;5D"}, CasoTasto{"CtrlW", "\x17"},
-        CasoTasto{"CtrlR", "\x12"}, CasoTasto{"CtrlL", "\x0c"},
-        CasoTasto{"CtrlUnderscore", "\x1f"},
-        CasoTasto{"EuroSign", "\xe2\x82\xac"}),
-    [](const auto& caso) { return caso.param.nome; });
-
-// A cursor key at the pause before a string is typed: nothing of it is
-// left for the line.
-TEST_F(UnTasto, KeyAtThePauseLeavesNothingToTheNextLine) {
-  Sessione sessione(avvio);
-  ASSERT_TRUE(sessione.attendi(kMenu));
-  ASSERT_TRUE(sessione.invia_tasto("i"));
-  ASSERT_TRUE(sessione.attendi(kDialogoCreazione));
-  ASSERT_TRUE(sessione.invia_tasto("s"));
-  ASSERT_TRUE(sessione.attendi(kCreato + kPausa));
-  ASSERT_TRUE(sessione.invia_tasto("\x1b[A"));
-  ASSERT_TRUE(sessione.attendi_seguito("\n" + kPulisci + passo_inserimento(0)));
-  ASSERT_TRUE(sessione.invia_riga("ciao"));
-  ASSERT_TRUE(sessione.attendi_seguito("ciao\n" + kAltraStringa));
-  EXPECT_EQ(cartella.leggi("stringhe.txt"), "ciao\n");
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
-}
 
 // Editing keys as the usual terminals send them.
 const std::string kSinistra = "\x1b[D", kDestra = "\x1b[C", kSu = "\x1b[A",
@@ -114,13 +29,6 @@ const std::string kSinistra = "\x1b[D", kDestra = "\x1b[C", kSu = "\x1b[A",
 
 const std::string kDopoDue =
     "uno due tre" + kSinistra + kSinistra + kSinistra + kSinistra;
-
-// The line as stored: "A" to "Z" folded.
-std::string minuscole(std::string testo) {
-  for (char& c : testo)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return testo;
-}
 
 // The columns after the prompt's tab, where the line is shown.
 constexpr int kStanza = 80 - 8;
@@ -150,11 +58,10 @@ struct CasoEditor {
   std::string digitato;  // the keys, Enter not included
   std::string mostrato;  // the line the program gets
 };
-void PrintTo(const CasoEditor& caso, std::ostream* os) { *os << caso.nome; }
 
-class EditorRiga : public ProvaACasi<CasoEditor> {};
+class EditorTerminale : public ProvaACasi<CasoEditor> {};
 
-TEST_P(EditorRiga, TheLineShownIsTheLineStored) {
+TEST_P(EditorTerminale, TheLineShownIsTheLineStored) {
   const CasoEditor& caso = GetParam();
   cartella.scrivi("stringhe.txt", "");
   Sessione sessione(avvio);
@@ -170,13 +77,11 @@ TEST_P(EditorRiga, TheLineShownIsTheLineStored) {
   const bool accettata = caso.mostrato.size() <= 40;
   EXPECT_EQ(cartella.leggi("stringhe.txt"),
             accettata ? minuscole(caso.mostrato) + "\n" : "");
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Terminale, EditorRiga,
+    Terminale, EditorTerminale,
     ::testing::Values(
         CasoEditor{"PlainText", "Ciao Mondo", "Ciao Mondo"},
         CasoEditor{"InsertAfterLeft", "gatto" + kSinistra + kSinistra + "X",
@@ -240,11 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "uno due@ tre"},
         // Two kills in a row make one text; Alt-Y yanks the older one.
         CasoEditor{"AltY", "uno due\x17\x17tre \x17\x19\x1by", "uno due"}),
-    [](const auto& caso) { return caso.param.nome; });
+    casi::NomeCaso());
 
-class Editor : public ProvaInCartella {};
-
-TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
+TEST_F(EditorTerminale, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   cartella.scrivi("stringhe.txt", "");
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.attendi(kMenu));
@@ -275,13 +178,10 @@ TEST_F(Editor, UpAndDownRecallTheLinesTypedEarlierInTheRun) {
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione("terz")),
       std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
-TEST_F(Editor, CtrlRSearchesTheLinesTypedEarlier) {
+TEST_F(EditorTerminale, CtrlRSearchesTheLinesTypedEarlier) {
   cartella.scrivi("stringhe.txt", "");
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.attendi(kMenu));
@@ -316,16 +216,13 @@ TEST_F(Editor, CtrlRSearchesTheLinesTypedEarlier) {
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione("cane!?")),
       std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 // Ctrl-L: the screen cleared and drawn again as it was, with the lines the
 // editor ended since the last clear (an empty search text, asked again)
 // and the line with its cursor.
-TEST_F(Editor, CtrlLDrawsTheScreenAgain) {
+TEST_F(EditorTerminale, CtrlLDrawsTheScreenAgain) {
   cartella.scrivi("stringhe.txt", "gatto\n");
   Sessione sessione(avvio);
   ASSERT_TRUE(sessione.attendi(kMenu));
@@ -352,13 +249,10 @@ TEST_F(Editor, CtrlLDrawsTheScreenAgain) {
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione("gatxto")),
       std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
-TEST_F(Editor, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
+TEST_F(EditorTerminale, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
   cartella.scrivi("stringhe.txt", kGatti);
   const std::string testo(6000, 'g');
   Sessione sessione(avvio);
@@ -369,15 +263,12 @@ TEST_F(Editor, ALineLongerThanTheTerminalsOwnLimitArrivesWhole) {
   ASSERT_TRUE(sessione.attendi(conteggi(0, 0) + kVuoiVisualizzare));
   const std::string report = cartella.leggi("indexs.html").value_or("");
   EXPECT_NE(report.find(intestazione(testo)), std::string::npos);
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("n"));
-  ASSERT_TRUE(sessione.invia_tasto("e"));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 // A terminal that tells its width as 0 columns (`stty cols 0`) gets the
 // usual 80: the line shown whole after the tab, not a cell at a time.
-TEST_F(Editor, AWindowOfNoColumnsIsTakenForEightyWide) {
+TEST_F(EditorTerminale, AWindowOfNoColumnsIsTakenForEightyWide) {
   cartella.scrivi("stringhe.txt", kGatti);
   avvio.colonne = 0;
   std::string testo;
@@ -400,8 +291,7 @@ TEST_F(Editor, AWindowOfNoColumnsIsTakenForEightyWide) {
   EXPECT_NE(
       cartella.leggi("indexs.html").value_or("").find(intestazione(testo)),
       std::string::npos);
-  ASSERT_TRUE(sessione.recita({tasto("n"), tasto("n"), tasto("e")}));
-  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(esci_dal_menu(sessione, 2));
 }
 
 }  // namespace
