@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "blocchi.h"
-#include "cerca.h"
 #include "casi.h"
+#include "cerca.h"
 #include "destinazione_memoria.h"
 #include "divario.h"
 #include "file.h"
