@@ -8,7 +8,7 @@
 
 #include "console.h"
 #include "file.h"
-#include "guasto.h"
+#include "errore.h"
 #include "menu.h"
 #include "ricerca.h"
 #include "stringhe.h"

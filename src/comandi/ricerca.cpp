@@ -9,7 +9,7 @@
 #include "cerca.h"
 #include "console.h"
 #include "file.h"
-#include "guasto.h"
+#include "errore.h"
 #include "menu.h"
 #include "report.h"
 #include "riga_di_stato.h"
@@ -71,7 +71,7 @@ bool passo_ricerca() {
   const EsitoRicerca esito = cerca_su_console(stringhe, testo);
   stringhe.chiudi();
   if (esito.errore_lettura) {
-    scrivi_guasto(std::string("\n\n\tErrore durante la lettura del file ") +
+    scrivi_errore(std::string("\n\n\tErrore durante la lettura del file ") +
                       kNomeStringhe + "!!",
                   esito.errore_lettura);
   } else {
@@ -81,7 +81,7 @@ bool passo_ricerca() {
     scrivi(std::to_string(esito.sottostringhe));
     scrivi(" volte");
     if (esito.errore_report) {
-      scrivi_guasto(
+      scrivi_errore(
           std::string("\n\n\tImpossibile creare il file ") + kNomeReport + "!!",
           esito.errore_report);
     } else {

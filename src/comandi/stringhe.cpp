@@ -6,7 +6,7 @@
 
 #include "console.h"
 #include "file.h"
-#include "guasto.h"
+#include "errore.h"
 #include "menu.h"
 #include "schermo.h"
 #include "testo.h"
@@ -25,7 +25,7 @@ bool dialogo_creazione() {
     return false;
   }
   if (auto errore = crea_file_vuoto(kNomeStringhe)) {
-    scrivi_guasto(
+    scrivi_errore(
         "\n\n\terrore durante la creazione del file...riprova più tardi!!",
         errore);
     scrivi("\n\n\t");
@@ -62,7 +62,7 @@ bool passo_inserimento() {
     scrivi(std::to_string(kMassimoCaratteri));
     scrivi(" caratteri");
   } else if (auto errore = aggiungi_riga(kNomeStringhe, riga)) {
-    scrivi_guasto(std::string("\n\n\tImpossibile scrivere nel file ") +
+    scrivi_errore(std::string("\n\n\tImpossibile scrivere nel file ") +
                       kNomeStringhe + "!!",
                   errore);
     scrivi("\n\n\n\t");

@@ -6,7 +6,7 @@
 
 #include "console.h"
 #include "file.h"
-#include "guasto.h"
+#include "errore.h"
 #include "menu.h"
 #include "report.h"
 #include "schermo.h"
@@ -25,7 +25,7 @@ void visualizza_ultima_ricerca() {
   if (file_mancante(errore))
     scrivi("\n\n\n\tNon e' stata effettuata nessuna ricerca!!\n\n\n\t");
   else {  // a search was made: saying there was none would be false
-    scrivi_guasto(std::string("\n\n\n\tIl file ") + kNomeReport +
+    scrivi_errore(std::string("\n\n\n\tIl file ") + kNomeReport +
                       " esiste ma non può essere letto!!",
                   errore);
     scrivi("\n\n\n\t");

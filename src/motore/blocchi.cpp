@@ -31,7 +31,7 @@ std::error_code LettoreBlocchi::leggi() {
           sorgente_.leggi(posizione_, buffer_.get() + riporto_, n, letti))
     return errore;
   // A source that gives nothing would be read forever: it has ended.
-  if (letti == 0 && n != 0) return GuastoFile::accorciato;
+  if (letti == 0 && n != 0) return ErroreFile::accorciato;
   posizione_ += letti;
   pieni_ = riporto_ + letti;
   riporto_ = 0;

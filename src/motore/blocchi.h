@@ -21,7 +21,7 @@ class Sorgente {
   virtual std::uint64_t dimensione() const = 0;
   // Reads bytes from `posizione` into dati[0..n): at least one of them when
   // n is not 0, possibly fewer than n, and tells how many in `letti`. The
-  // cause when they cannot be read; GuastoFile::accorciato when the source
+  // cause when they cannot be read; ErroreFile::accorciato when the source
   // ends before them (the file was cut short meanwhile).
   virtual std::error_code leggi(std::uint64_t posizione, char* dati,
                                 std::size_t n, std::size_t& letti) = 0;

@@ -17,19 +17,19 @@ class CategoriaFile : public std::error_category {
   const char* name() const noexcept override { return "ricerca.file"; }
   // Plain words for logs and tests: the user's are the commands'.
   std::string message(int valore) const override {
-    switch (static_cast<GuastoFile>(valore)) {
-      case GuastoFile::non_regolare: return "not a regular file";
-      case GuastoFile::cartella: return "is a directory";
-      case GuastoFile::protetto: return "write-protected file";
-      case GuastoFile::accorciato: return "file cut short while read";
-      case GuastoFile::chiuso: return "no file open";
-      case GuastoFile::troppi_temporanei: return "too many temporary files";
+    switch (static_cast<ErroreFile>(valore)) {
+      case ErroreFile::non_regolare: return "not a regular file";
+      case ErroreFile::cartella: return "is a directory";
+      case ErroreFile::protetto: return "write-protected file";
+      case ErroreFile::accorciato: return "file cut short while read";
+      case ErroreFile::chiuso: return "no file open";
+      case ErroreFile::troppi_temporanei: return "too many temporary files";
     }
     return "unknown file error";
   }
 };
 
-// Reads exactly n bytes from `posizione`; GuastoFile::accorciato when the
+// Reads exactly n bytes from `posizione`; ErroreFile::accorciato when the
 // file ends before them.
 std::error_code leggi_per_intero(const Maniglia& file, std::uint64_t posizione,
                                  char* dati, std::size_t n) {
@@ -37,7 +37,7 @@ std::error_code leggi_per_intero(const Maniglia& file, std::uint64_t posizione,
     std::size_t letti = 0;
     if (auto errore = primitive().leggi_a(file, posizione, dati, n, letti))
       return errore;
-    if (letti == 0) return GuastoFile::accorciato;
+    if (letti == 0) return ErroreFile::accorciato;
     dati += letti;
     n -= letti;
     posizione += letti;
@@ -148,7 +148,7 @@ std::error_code FileLettura::apri(const char* nome) {
 
 std::error_code FileLettura::leggi(std::uint64_t posizione, char* dati,
                                    std::size_t n) {
-  if (!maniglia_.aperta()) return GuastoFile::chiuso;
+  if (!maniglia_.aperta()) return ErroreFile::chiuso;
   return leggi_per_intero(maniglia_, posizione, dati, n);
 }
 
@@ -202,7 +202,7 @@ FileAtomico::FileAtomico(const char* destinazione)
   if (errore_) return;
   posto_ = prenota_posto();
   if (posto_ < 0) {
-    errore_ = GuastoFile::troppi_temporanei;
+    errore_ = ErroreFile::troppi_temporanei;
     return;
   }
   temporaneo_ =
@@ -246,12 +246,12 @@ void FileAtomico::lascia_posto() {
 // The report is written as the same bytes on every platform (LF line
 // ends); browsers read either.
 std::error_code FileAtomico::scrivi(const char* dati, std::size_t n) {
-  if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
+  if (stato_ != Stato::aperto) return errore_ ? errore_ : ErroreFile::chiuso;
   return scrivi_per_intero(maniglia_, dati, n);
 }
 
 std::error_code FileAtomico::pubblica() {
-  if (stato_ != Stato::aperto) return errore_ ? errore_ : GuastoFile::chiuso;
+  if (stato_ != Stato::aperto) return errore_ ? errore_ : ErroreFile::chiuso;
   // On disk before it takes the old report's name, so that a crash or a
   // power cut leaves one report or the other, never an empty one: not
   // every file system orders a rename after the data it names.

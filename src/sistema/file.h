@@ -16,7 +16,7 @@
 #include <utility>
 
 // Causes of failure that are the program's own rather than the system's.
-enum class GuastoFile {
+enum class ErroreFile {
   non_regolare = 1,   // a FIFO, a device, a socket
   cartella,           // a directory where a file was expected
   protetto,           // a report its owner made read-only, not replaced
@@ -25,10 +25,10 @@ enum class GuastoFile {
   troppi_temporanei,  // more replacements alive at once than allowed
 };
 template <>
-struct std::is_error_code_enum<GuastoFile> : std::true_type {};
+struct std::is_error_code_enum<ErroreFile> : std::true_type {};
 const std::error_category& categoria_file();
-inline std::error_code make_error_code(GuastoFile guasto) {
-  return {static_cast<int>(guasto), categoria_file()};
+inline std::error_code make_error_code(ErroreFile errore) {
+  return {static_cast<int>(errore), categoria_file()};
 }
 
 // The portable cause of a failure the system reported, when the platform
@@ -89,7 +89,7 @@ class FileLettura {
   // The size in bytes the file had when it was opened.
   std::uint64_t dimensione() const { return dimensione_; }
   void chiudi() { maniglia_.chiudi(); }
-  // Reads exactly n bytes from `posizione`; GuastoFile::accorciato when the
+  // Reads exactly n bytes from `posizione`; ErroreFile::accorciato when the
   // file ends before them (it was cut short meanwhile).
   std::error_code leggi(std::uint64_t posizione, char* dati, std::size_t n);
 
@@ -114,11 +114,11 @@ std::error_code aggiungi_riga(const char* nome, std::string_view riga);
 // The temporary file is in the destination's folder, hidden and named
 // after it, and no two objects alive at once share one.
 // A destination that may not be written (read-only) is never replaced:
-// nothing is written then, and GuastoFile::protetto comes back from
+// nothing is written then, and ErroreFile::protetto comes back from
 // scrivi() and pubblica(); so does the cause when the temporary file
 // cannot be made, a path too long to keep for the clean-up after a signal
 // (std::errc::filename_too_long) or more objects alive at once than
-// kMassimoInsieme (GuastoFile::troppi_temporanei) included.
+// kMassimoInsieme (ErroreFile::troppi_temporanei) included.
 class FileAtomico {
  public:
   // The clean-up after a signal keeps the temporary files' paths in a

@@ -15,7 +15,7 @@
 
 // The few calls in which the platforms differ; file.cpp holds every
 // algorithm over them. Each gives the system's cause of a failure (or the
-// program's own, as GuastoFile). They are function pointers so that a test
+// program's own, as ErroreFile). They are function pointers so that a test
 // can put failing ones in their place (sostituisci_primitive).
 struct PrimitiveFile {
   // Open for reading, shared with writers; never waits (a FIFO).
@@ -25,7 +25,7 @@ struct PrimitiveFile {
   std::error_code (*crea_esclusivo)(const char* nome, Maniglia& file);
   // Open for reading and appending, created if missing.
   std::error_code (*apri_in_aggiunta)(const char* nome, Maniglia& file);
-  // The size of an open file; GuastoFile::cartella or non_regolare unless
+  // The size of an open file; ErroreFile::cartella or non_regolare unless
   // it is a regular file.
   std::error_code (*esamina)(const Maniglia& file, std::uint64_t& dimensione);
   // One read of up to n bytes at `posizione`; `letti` 0 at the end.
@@ -44,7 +44,7 @@ struct PrimitiveFile {
   std::error_code (*blocca)(const Maniglia& file);
   void (*sblocca)(const Maniglia& file);
   std::error_code (*chiudi)(std::intptr_t valore);
-  // GuastoFile::protetto when a regular file at `destinazione` is one its
+  // ErroreFile::protetto when a regular file at `destinazione` is one its
   // owner made read-only; the cause when it may not be written otherwise.
   std::error_code (*protezione)(const char* destinazione);
   // Renames `da` over `a`, replacing a file (or a link) already there.

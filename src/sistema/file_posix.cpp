@@ -27,7 +27,7 @@ std::error_code apri_fd(Maniglia& maniglia, const char* nome, int modi,
                         mode_t permessi = 0) {
   const int aperto = open(nome, modi, permessi);
   // ENXIO: a socket, or a FIFO no one reads, in the file's place.
-  if (aperto < 0 && errno == ENXIO) return GuastoFile::non_regolare;
+  if (aperto < 0 && errno == ENXIO) return ErroreFile::non_regolare;
   if (aperto < 0) return errore_di_sistema();
   maniglia = Maniglia(aperto);
   return {};
@@ -58,9 +58,9 @@ std::error_code apri_in_aggiunta(const char* nome, Maniglia& file) {
 std::error_code esamina(const Maniglia& file, std::uint64_t& dimensione) {
   struct stat info;
   if (fstat(fd(file), &info) != 0) return errore_di_sistema();
-  if (S_ISDIR(info.st_mode)) return GuastoFile::cartella;
+  if (S_ISDIR(info.st_mode)) return ErroreFile::cartella;
   if (!S_ISREG(info.st_mode) || info.st_size < 0)
-    return GuastoFile::non_regolare;
+    return ErroreFile::non_regolare;
   dimensione = static_cast<std::uint64_t>(info.st_size);
   return {};
 }
@@ -137,7 +137,7 @@ std::error_code protezione(const char* destinazione) {
   // write but we may not, or a read-only file system, is told as the
   // system has it.
   if (errno == EACCES && (info.st_mode & S_IWUSR) == 0)
-    return GuastoFile::protetto;
+    return ErroreFile::protetto;
   return errore_di_sistema();
 }
 

@@ -60,7 +60,7 @@ std::error_code apri_handle(Maniglia& maniglia, const std::wstring& percorso,
     // Windows refuses to open a directory as a file with access denied.
     if (codice_di_sistema_e(errore, ERROR_ACCESS_DENIED) &&
         percorso_di_cartella(percorso))
-      return GuastoFile::cartella;
+      return ErroreFile::cartella;
     return errore;
   }
   maniglia = Maniglia(reinterpret_cast<std::intptr_t>(aperto));
@@ -116,10 +116,10 @@ std::error_code esamina(const Maniglia& file, std::uint64_t& dimensione) {
   const DWORD tipo = GetFileType(handle(file));
   if (tipo == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
     return errore_di_sistema();
-  if (tipo != FILE_TYPE_DISK) return GuastoFile::non_regolare;
+  if (tipo != FILE_TYPE_DISK) return ErroreFile::non_regolare;
   LARGE_INTEGER byte;
   if (!GetFileSizeEx(handle(file), &byte)) return errore_di_sistema();
-  if (byte.QuadPart < 0) return GuastoFile::non_regolare;
+  if (byte.QuadPart < 0) return ErroreFile::non_regolare;
   dimensione = static_cast<std::uint64_t>(byte.QuadPart);
   return {};
 }
@@ -191,7 +191,7 @@ std::error_code protezione(const char* destinazione) {
   if (attributi != INVALID_FILE_ATTRIBUTES &&
       (attributi & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
       (attributi & FILE_ATTRIBUTE_READONLY) != 0)
-    return GuastoFile::protetto;
+    return ErroreFile::protetto;
   return {};
 }
 
@@ -205,8 +205,8 @@ std::error_code sostituisci(const char* da, const char* a) {
   const DWORD attributi = GetFileAttributesW(destinazione.c_str());
   if (codice_di_sistema_e(errore, ERROR_ACCESS_DENIED) &&
       attributi != INVALID_FILE_ATTRIBUTES) {
-    if (attributi & FILE_ATTRIBUTE_DIRECTORY) return GuastoFile::cartella;
-    if (attributi & FILE_ATTRIBUTE_READONLY) return GuastoFile::protetto;
+    if (attributi & FILE_ATTRIBUTE_DIRECTORY) return ErroreFile::cartella;
+    if (attributi & FILE_ATTRIBUTE_READONLY) return ErroreFile::protetto;
   }
   return errore;
 }

@@ -29,7 +29,7 @@ class SorgenteMemoria : public Sorgente {
     letti = 0;
     if (letture_++ == lettura_che_fallisce) return errore;
     if (posizione > contenuto_.size() || n > contenuto_.size() - posizione)
-      return GuastoFile::accorciato;
+      return ErroreFile::accorciato;
     if (n == 0) return {};
     letti = quanti_ ? quanti_(posizione, n) : n;
     std::memcpy(dati, contenuto_.data() + posizione, letti);

@@ -81,7 +81,7 @@ TEST(LettoreBlocchi, AReadThatFailsIsToldWithItsCause) {
       sorgente, 0, 12, [&](std::uint64_t n) { letti.push_back(n); }, 8);
   ASSERT_EQ(lettore.leggi(), std::error_code());
   ASSERT_EQ(::truncate(prova.percorso(), 10), 0);
-  EXPECT_EQ(lettore.leggi(), make_error_code(GuastoFile::accorciato));
+  EXPECT_EQ(lettore.leggi(), make_error_code(ErroreFile::accorciato));
   EXPECT_FALSE(lettore.finito());
   EXPECT_EQ(letti, (std::vector<std::uint64_t>{8}));
 

@@ -60,7 +60,7 @@ constexpr int kLetture = 6;
 
 const std::error_code kNessuno;
 const std::error_code kLettura = std::make_error_code(std::errc::io_error);
-const std::error_code kAccorciato = make_error_code(GuastoFile::accorciato);
+const std::error_code kAccorciato = make_error_code(ErroreFile::accorciato);
 const std::error_code kScrittura =
     std::make_error_code(std::errc::no_space_on_device);
 const std::error_code kPubblicazione =

@@ -189,7 +189,7 @@ TEST(Elenco, FileCutShortIsTold) {
   BufferReport report(memoria);
   SorgenteFile sorgente(file);
   EXPECT_EQ(copia_contenuto(report, sorgente, 2 * LettoreBlocchi::kBlocco),
-            make_error_code(GuastoFile::accorciato));
+            make_error_code(ErroreFile::accorciato));
   EXPECT_EQ(report.termina(), std::error_code());
   EXPECT_EQ(memoria.testo,
             "<tr><td>" + std::string(LettoreBlocchi::kBlocco, 'a'));

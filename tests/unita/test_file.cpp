@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "file.h"
-#include "guasto.h"
+#include "errore.h"
 
 namespace {
 
@@ -45,14 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "errore di lettura o scrittura sul dispositivo"},
         CasoCausa{std::make_error_code(std::errc::io_error),
                   "errore di lettura o scrittura sul dispositivo"},
-        CasoCausa{make_error_code(GuastoFile::cartella), "è una cartella"},
-        CasoCausa{make_error_code(GuastoFile::non_regolare),
+        CasoCausa{make_error_code(ErroreFile::cartella), "è una cartella"},
+        CasoCausa{make_error_code(ErroreFile::non_regolare),
                   "non è un file regolare"},
-        CasoCausa{make_error_code(GuastoFile::protetto),
+        CasoCausa{make_error_code(ErroreFile::protetto),
                   "il file è protetto da scrittura"},
-        CasoCausa{make_error_code(GuastoFile::accorciato),
+        CasoCausa{make_error_code(ErroreFile::accorciato),
                   "il file è stato accorciato durante la lettura"},
-        CasoCausa{make_error_code(GuastoFile::troppi_temporanei),
+        CasoCausa{make_error_code(ErroreFile::troppi_temporanei),
                   "troppi file temporanei aperti insieme"},
         // No words for it: its number, which a search on the web finds.
         CasoCausa{di_sistema(ENAMETOOLONG),

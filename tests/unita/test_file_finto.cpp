@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                    di_sistema(EACCES)},
         // Read-only as the platform tells it: refused from the start.
         CasoReport{"ReadOnly",
-                   [] { guasti.protezione = GuastoFile::protetto; },
-                   GuastoFile::protetto,
+                   [] { guasti.protezione = ErroreFile::protetto; },
+                   ErroreFile::protetto,
                    {}}),
     casi::NomeCaso());
 
@@ -200,11 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
 // temporary file is even made, and pubblica() says the same.
 TEST_F(FileFinto, ReadOnlyReportRefusedBeforeAnyWrite) {
   cartella.scrivi("indexs.html", "vecchio");
-  guasti.protezione = GuastoFile::protetto;
+  guasti.protezione = ErroreFile::protetto;
   FileAtomico report("indexs.html");
   EXPECT_EQ(guasti.creazioni, 0);
-  EXPECT_EQ(report.scrivi("x", 1), GuastoFile::protetto);
-  EXPECT_EQ(report.pubblica(), GuastoFile::protetto);
+  EXPECT_EQ(report.scrivi("x", 1), ErroreFile::protetto);
+  EXPECT_EQ(report.pubblica(), ErroreFile::protetto);
   EXPECT_EQ(guasti.scritture, 0);
   EXPECT_EQ(cartella.elenco(), Nomi{"indexs.html"});
 }
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
     casi::NomeCaso());
 
 // A file cut short while it is read: the bytes that were there, then
-// GuastoFile::accorciato, whether the end comes at once or after short
+// ErroreFile::accorciato, whether the end comes at once or after short
 // reads; reads that come short but reach the bytes asked for are whole.
 TEST_F(FileFinto, ShortReadsAndAFileCutShort) {
   cartella.scrivi("stringhe.txt", "0123456789");
@@ -316,9 +316,9 @@ TEST_F(FileFinto, ShortReadsAndAFileCutShort) {
 
   guasti.termine_letto = 6;
   std::string corti(8, '-');
-  EXPECT_EQ(file.leggi(1, corti.data(), corti.size()), GuastoFile::accorciato);
+  EXPECT_EQ(file.leggi(1, corti.data(), corti.size()), ErroreFile::accorciato);
   EXPECT_EQ(corti.substr(0, 5), "12345");
-  EXPECT_EQ(file.leggi(6, corti.data(), 1), GuastoFile::accorciato);
+  EXPECT_EQ(file.leggi(6, corti.data(), 1), ErroreFile::accorciato);
 }
 
 // The viewer's path: the working directory's before a relative name, an

@@ -162,8 +162,8 @@ TEST_F(FileAtomicoInCartella, MoreAtOnceThanTheTableHoldsAreRefused) {
         std::make_unique<FileAtomico>(("f" + std::to_string(i)).c_str()));
   {
     FileAtomico oltre("oltre.html");
-    EXPECT_EQ(oltre.scrivi("x", 1), GuastoFile::troppi_temporanei);
-    EXPECT_EQ(oltre.pubblica(), GuastoFile::troppi_temporanei);
+    EXPECT_EQ(oltre.scrivi("x", 1), ErroreFile::troppi_temporanei);
+    EXPECT_EQ(oltre.pubblica(), ErroreFile::troppi_temporanei);
   }
   EXPECT_EQ(temporanei(),
             static_cast<std::size_t>(FileAtomico::kMassimoInsieme));

@@ -198,7 +198,7 @@ TEST(Report, LongWordReadBackIsTheWholeWordsRow) {
       DestinazioneMemoria oltre;
       BufferReport report(oltre);
       EXPECT_EQ(scrivi_riga_trovata(report, stringhe, 6, parola.size() + 2),
-                make_error_code(GuastoFile::accorciato));
+                make_error_code(ErroreFile::accorciato));
     }
   }
   std::remove(percorso.c_str());

@@ -1,5 +1,5 @@
 // A failure's message and its cause, in the user's words, on the console.
-#include "guasto.h"
+#include "errore.h"
 
 #include <optional>
 #include <string>
@@ -33,15 +33,15 @@ constexpr ParoleDellaCausa kParole[] = {
 };
 
 // The file services' own causes.
-const char* parole_del_file(GuastoFile errore) {
+const char* parole_del_file(ErroreFile errore) {
   switch (errore) {
-    case GuastoFile::non_regolare: return "non è un file regolare";
-    case GuastoFile::cartella: return kCartella;
-    case GuastoFile::protetto: return "il file è protetto da scrittura";
-    case GuastoFile::accorciato:
+    case ErroreFile::non_regolare: return "non è un file regolare";
+    case ErroreFile::cartella: return kCartella;
+    case ErroreFile::protetto: return "il file è protetto da scrittura";
+    case ErroreFile::accorciato:
       return "il file è stato accorciato durante la lettura";
-    case GuastoFile::chiuso: return "nessun file aperto";
-    case GuastoFile::troppi_temporanei:
+    case ErroreFile::chiuso: return "nessun file aperto";
+    case ErroreFile::troppi_temporanei:
       return "troppi file temporanei aperti insieme";
   }
   return "errore sconosciuto";
@@ -51,7 +51,7 @@ const char* parole_del_file(GuastoFile errore) {
 
 std::string causa_in_italiano(std::error_code errore) {
   if (errore.category() == categoria_file())
-    return parole_del_file(static_cast<GuastoFile>(errore.value()));
+    return parole_del_file(static_cast<ErroreFile>(errore.value()));
   if (const std::optional<std::errc> causa = causa_portabile(errore)) {
     for (const auto& [nota, parole] : kParole)
       if (nota == *causa) return parole;
@@ -59,13 +59,13 @@ std::string causa_in_italiano(std::error_code errore) {
   return "errore di sistema " + std::to_string(errore.value());
 }
 
-void scrivi_guasto(std::string_view messaggio, std::error_code causa) {
+void scrivi_errore(std::string_view messaggio, std::error_code causa) {
   scrivi(messaggio);
   scrivi("\n\t(" + causa_in_italiano(causa) + ")");
 }
 
 void segnala_stringhe_illeggibili(std::error_code causa) {
-  scrivi_guasto(std::string("\n\n\tIl file ") + kNomeStringhe +
+  scrivi_errore(std::string("\n\n\tIl file ") + kNomeStringhe +
                     " esiste ma non può essere letto!!",
                 causa);
   scrivi("\n\n\n\t");

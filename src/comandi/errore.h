@@ -12,7 +12,7 @@
 std::string causa_in_italiano(std::error_code errore);
 
 // Writes `messaggio` and, after it, "\n\t(" + the cause in Italian + ")".
-void scrivi_guasto(std::string_view messaggio, std::error_code causa);
+void scrivi_errore(std::string_view messaggio, std::error_code causa);
 
 // Tells the user that the strings file exists but cannot be read, and why,
 // and waits for a key: I and R say it alike.
