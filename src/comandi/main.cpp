@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "console.h"
-#include "file.h"
 #include "errore.h"
+#include "file.h"
 #include "menu.h"
 #include "ricerca.h"
 #include "stringhe.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console.h"
-#include "file.h"
 #include "errore.h"
+#include "file.h"
 #include "menu.h"
 #include "schermo.h"
 #include "testo.h"

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "console.h"
-#include "file.h"
 #include "errore.h"
+#include "file.h"
 #include "menu.h"
 #include "report.h"
 #include "schermo.h"

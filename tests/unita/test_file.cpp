@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
-#include "file.h"
 #include "errore.h"
+#include "file.h"
 
 namespace {
 
