@@ -1,5 +1,5 @@
 // The causes of the file services' failures, as the commands' messages
-// show them (guasto.h).
+// show them (errore.h).
 #include <gtest/gtest.h>
 
 #include <cerrno>
