@@ -13,6 +13,7 @@
 namespace banco {
 
 using terminale::RigaCelle;
+using terminale::lunghezza_utf8;
 using terminale::testo_della_riga;
 using Esito = EditorRiga::Esito;
 
@@ -31,10 +32,6 @@ constexpr std::string_view kPulisci = "\x1b[H\x1b[2J";
 constexpr std::size_t kMarchiPerCella = 8;
 // Steps of answers that bring more queries, before the bench gives up.
 constexpr int kMassimoRisposte = 8;
-
-std::size_t lunghezza_utf8(unsigned char primo) {
-  return primo >= 0xF0 ? 4 : primo >= 0xE0 ? 3 : primo >= 0xC0 ? 2 : 1;
-}
 
 std::size_t passo(std::string_view t, std::size_t i) {
   return std::min(lunghezza_utf8(t[i]), t.size() - i);

@@ -33,10 +33,6 @@ struct Riga {
   bool continua = false;  // wrapped into the next row
 };
 
-std::size_t lunghezza_utf8(unsigned char primo) {
-  return primo >= 0xF0 ? 4 : primo >= 0xE0 ? 3 : primo >= 0xC0 ? 2 : 1;
-}
-
 bool vuota(const Riga& riga) {
   return std::all_of(riga.celle.begin(), riga.celle.end(),
                      [](const std::string& c) { return c.empty(); });
@@ -276,7 +272,7 @@ void SchermoRiflusso::ricevi(std::string_view byte) {
   for (std::size_t i = 0; i < dati.size(); ++i) {
     const auto c = static_cast<unsigned char>(dati[i]);
     if (c >= 0x20 && c != 0x7f) {
-      const std::size_t lunghezza = lunghezza_utf8(c);
+      const std::size_t lunghezza = lunghezza_utf8(dati[i]);
       if (i + lunghezza > dati.size()) {
         resto_ = dati.substr(i);
         return;

@@ -73,8 +73,8 @@ class SchermoVterm : public SchermoEmulato {
     if (colonne_ == 1) {
       dati.clear();
       for (std::size_t i = 0; i < byte.size(); ++i) {
-        const auto c = static_cast<unsigned char>(byte[i]);
-        const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 1;
+        const char c = byte[i];
+        const std::size_t n = lunghezza_utf8(c);
         if (n > 1 && larghezza_nel_modello(byte.substr(i, n)) == 2) {
           errore_ = "un carattere largo in una finestra di una colonna";
           i += n - 1;

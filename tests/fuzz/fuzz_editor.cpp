@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "banco_editor.h"
+#include "colonne.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ bool nell_alfabeto(std::string_view carattere) {
 // its line ends and tabs).
 bool tutto_nell_alfabeto(std::string_view testo) {
   for (std::size_t i = 0; i < testo.size();) {
-    const auto c = static_cast<unsigned char>(testo[i]);
-    const std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const std::size_t n = terminale::lunghezza_utf8(testo[i]);
     if (!nell_alfabeto(testo.substr(i, n))) return false;
     i += n;
   }
