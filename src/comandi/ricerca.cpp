@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "apertura.h"
 #include "avanzamento.h"
 #include "blocchi.h"
 #include "cerca.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "apertura.h"
 #include "console.h"
 #include "errore.h"
 #include "file.h"

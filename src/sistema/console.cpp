@@ -16,7 +16,6 @@
 #include "schermo.h"
 #include "tasto.h"
 #include "testo.h"
-#include "visualizzatore.h"
 
 namespace {
 
@@ -219,12 +218,4 @@ char chiedi_si_no() {
     char c = minuscola(leggi_tasto());
     if (c == 's' || c == 'n') return c;
   }
-}
-
-void apri_documento(const std::string& nome_file) {
-  svuota_uscita();
-  if (apri_nel_visualizzatore(nome_file)) return;
-  scrivi("\n\n\tImpossibile aprire " + nome_file +
-         " nel visualizzatore predefinito.\n\n\t");
-  pausa();
 }

@@ -45,10 +45,6 @@ std::string leggi_riga();
 // Waits for a key with the usual prompt; any key, Ctrl-D too.
 void pausa();
 
-// Opens a document in the viewer the desktop associates with it; tells the
-// user (and pauses) when that cannot be done.
-void apri_documento(const std::string& nome_file);
-
 // Asks a yes/no question (the prompt is already written): reads keys until
 // "s" or "n", either case, and returns it in lower case.
 char chiedi_si_no();

@@ -11,9 +11,12 @@
 #include "utf16_win32.h"
 #include "visualizzatore.h"
 
-bool apri_nel_visualizzatore(const std::string& nome_file) {
-  std::string percorso;
-  if (percorso_assoluto(nome_file, percorso)) return false;
+EsitoApertura apri_nel_visualizzatore(const std::string& nome_file) {
+  EsitoApertura esito;
+  if ((esito.errore = percorso_assoluto(nome_file, esito.percorso))) {
+    esito.causa = CausaApertura::percorso;
+    return esito;
+  }
   // Shell handlers may be COM objects; COM stays up for the whole run, so
   // nothing the shell started in the background is cut short.
   static const HRESULT com = CoInitializeEx(
@@ -21,7 +24,24 @@ bool apri_nel_visualizzatore(const std::string& nome_file) {
   (void)com;
   // No command interpreter: the shell opens the file with the program
   // associated with it.
-  HINSTANCE esito = ShellExecuteW(nullptr, nullptr, in_utf16(percorso).c_str(),
-                                  nullptr, nullptr, SW_SHOWNORMAL);
-  return reinterpret_cast<INT_PTR>(esito) > 32;
+  HINSTANCE risposta =
+      ShellExecuteW(nullptr, nullptr, in_utf16(esito.percorso).c_str(), nullptr,
+                    nullptr, SW_SHOWNORMAL);
+  const INT_PTR codice = reinterpret_cast<INT_PTR>(risposta);
+  if (codice > 32) return esito;
+  switch (codice) {
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+      esito.causa = CausaApertura::nessuna_associazione;
+      break;
+    case SE_ERR_FNF:
+    case SE_ERR_PNF: esito.causa = CausaApertura::file_non_trovato; break;
+    case SE_ERR_ACCESSDENIED:
+      esito.causa = CausaApertura::accesso_negato;
+      break;
+    default:
+      esito.causa = CausaApertura::sistema;
+      esito.stato = static_cast<int>(codice);
+  }
+  return esito;
 }
