@@ -107,8 +107,22 @@ inline std::string report_illeggibile(const std::string& causa) {
   return "\n\n\n\tIl file indexs.html esiste ma non può essere letto!!\n\t(" +
          causa + ")\n\n\n\t";
 }
-inline const std::string kAperturaFallita =
-    "\n\n\tImpossibile aprire indexs.html nel visualizzatore predefinito."
-    "\n\n\t";
+// A failed opening: the first line, the cause's lines (`righe`), then the
+// report's address.
+inline std::string apertura_fallita(const std::string& righe,
+                                    const std::string& indirizzo) {
+  return "\n\n\tImpossibile aprire indexs.html nel visualizzatore "
+         "predefinito." +
+         righe + "\n\tIl report è in " + indirizzo + "\n\n\t";
+}
+inline std::string apritore_terminato(int stato) {
+  return "\n\t(xdg-open è terminato con lo stato " + std::to_string(stato) +
+         ")";
+}
+inline const std::string kApritoreMancante =
+    "\n\t(xdg-open non è installato: installa il pacchetto xdg-utils)";
+inline const std::string kSenzaSessioneGrafica =
+    "\n\t(nessuna sessione grafica: DISPLAY e WAYLAND_DISPLAY non sono "
+    "impostate)";
 
 }  // namespace schermi

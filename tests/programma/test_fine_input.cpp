@@ -36,6 +36,9 @@ struct CasoFine {
   std::optional<std::string> stringhe_dopo = std::nullopt;
 };
 
+// Stands for the report's address in a case's screen.
+const std::string kIndirizzoReport = "<indirizzo del report>";
+
 class FineInput : public ProvaACasi<CasoFine> {
  public:
   void stringhe(const std::string& contenuto) {
@@ -57,7 +60,12 @@ TEST_P(FineInput, PipedEndOfInputEndsTheProgramAtOnce) {
   avvio.limite = std::chrono::seconds(2);
   EsitoPipe esito = esegui(caso.ingresso);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
-  EXPECT_EQ(esito.uscita, kMenu + caso.schermo);
+  std::string schermo = caso.schermo;
+  // The report's address depends on the temporary directory.
+  if (auto i = schermo.find(kIndirizzoReport); i != std::string::npos)
+    schermo.replace(i, kIndirizzoReport.size(),
+                    "file://" + cartella.percorso("indexs.html"));
+  EXPECT_EQ(esito.uscita, kMenu + schermo);
   EXPECT_EQ(esito.errori, "");
   EXPECT_EQ(cartella.elenco(), caso.dopo) << "a file left behind or missing";
   EXPECT_EQ(cartella.leggi("stringhe.txt"),
@@ -65,6 +73,8 @@ TEST_P(FineInput, PipedEndOfInputEndsTheProgramAtOnce) {
 }
 
 void nulla(FineInput&) {}
+const std::string kAperturaNelTest = apertura_fallita(
+    apritore_terminato(1) + kSenzaSessioneGrafica, kIndirizzoReport);
 const std::string kGatto = "gatto\n";
 const std::string kSchermoRicerca = kBanner + kPromptRicerca;
 const std::string kRicerca = kSchermoRicerca + conteggi(1, 0);
@@ -164,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    p.apri_finto(1);
                  },
                  "rgatto\ns",
-                 kRicerca + kVuoiVisualizzare + kAperturaFallita + kPausa,
+                 kRicerca + kVuoiVisualizzare + kAperturaNelTest + kPausa,
                  {"indexs.html", "stringhe.txt"}},
         CasoFine{
             "AtTheQuestionAfterAReportNotWritten",
@@ -186,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                    p.apri_finto(1);
                  },
                  "v",
-                 kAperturaFallita + kPausa,
+                 kAperturaNelTest + kPausa,
                  {"indexs.html"}},
         CasoFine{"AtThePauseOfAnUnreadableReport",
                  [](FineInput& p) {

@@ -117,9 +117,12 @@ TEST_F(Ricerca, PipedFailingOpenerIsToldThenTheNextQuestion) {
   cartella.scrivi("stringhe.txt", kGatti);
   std::string registro = apri_finto(3);
   EsitoPipe esito = esegui("rgatto\nsxne");
-  EXPECT_EQ(esito.uscita, kMenu + kBanner + kPromptRicerca + conteggi(1, 1) +
-                              kVuoiVisualizzare + kAperturaFallita + kPausa +
-                              "\n" + kAltraRicerca + kMenu);
+  EXPECT_EQ(esito.uscita,
+            kMenu + kBanner + kPromptRicerca + conteggi(1, 1) +
+                kVuoiVisualizzare +
+                apertura_fallita(apritore_terminato(3) + kSenzaSessioneGrafica,
+                                 "file://" + cartella.percorso("indexs.html")) +
+                kPausa + "\n" + kAltraRicerca + kMenu);
   EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
             cartella.percorso("indexs.html") + "\n");
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "casi.h"
 #include "schermi.h"
@@ -34,11 +36,16 @@ TEST_F(Visualizza, TerminalWithoutAReportSaysSoAndWaitsForAKey) {
   EXPECT_FALSE(cartella.esiste("indexs.html"));
 }
 
-// An opener that works, one that fails, and none at all.
+// An opener that works, one that fails, and none at all; when the report
+// is not opened, why, and where it is.
 struct CasoApertura {
   std::string nome;
   std::optional<int> stato_apri;  // the stub's exit status; none: no stub
-  std::string schermo;            // between the two menus
+  std::string errori_apri;        // what the stub writes on its stderr
+  std::vector<std::pair<std::string, std::string>> ambiente;
+  std::string sottocartella;  // where the program runs, under `cartella`
+  std::string righe;          // the cause's lines; empty: the report opens
+  std::string indirizzo;      // the report's, after the temporary directory
 };
 
 class Aperture : public ProvaACasi<CasoApertura> {};
@@ -46,19 +53,38 @@ class Aperture : public ProvaACasi<CasoApertura> {};
 TEST_P(Aperture, PipedReportOfAnEarlierRunIsHandedToTheOpener) {
   const CasoApertura& caso = GetParam();
   const std::string report = "<html>di un'altra volta</html>";
-  cartella.scrivi("indexs.html", report);
-  std::optional<std::string> registro;
-  if (caso.stato_apri) registro = apri_finto(*caso.stato_apri);
+  std::string dove = "indexs.html";
+  if (!caso.sottocartella.empty()) {
+    std::filesystem::create_directory(cartella.percorso(caso.sottocartella));
+    avvio.cartella = cartella.percorso(caso.sottocartella);
+    dove = caso.sottocartella + "/" + dove;
+  }
+  cartella.scrivi(dove, report);
+  for (const auto& variabile : caso.ambiente)
+    avvio.ambiente.push_back(variabile);
+  const std::string registro = attrezzi.percorso("xdg-open.log");
+  if (caso.stato_apri) {
+    attrezzi.scrivi("bin/xdg-open",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + registro +
+                        "'\nprintf '%s' '" + caso.errori_apri + "' >&2\nexit " +
+                        std::to_string(*caso.stato_apri) + "\n");
+    ASSERT_EQ(chmod(attrezzi.percorso("bin/xdg-open").c_str(), 0755), 0);
+  }
   // A pause reads one more key.
-  EsitoPipe esito = esegui(caso.schermo.empty() ? "ve" : "vxe");
-  EXPECT_EQ(esito.uscita, kMenu + caso.schermo + kMenu);
+  EsitoPipe esito = esegui(caso.righe.empty() ? "ve" : "vxe");
+  const std::string schermo =
+      caso.righe.empty()
+          ? ""
+          : apertura_fallita(caso.righe, "file://" + cartella.percorso("") +
+                                             caso.indirizzo) +
+                kPausa + "\n";
+  EXPECT_EQ(esito.uscita, kMenu + schermo + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
-  if (registro) {
-    EXPECT_EQ(attrezzi.leggi("xdg-open.log"),
-              cartella.percorso("indexs.html") + "\n")
+  if (caso.stato_apri) {
+    EXPECT_EQ(attrezzi.leggi("xdg-open.log"), cartella.percorso(dove) + "\n")
         << "the opener must get the report's absolute path, once";
   }
-  EXPECT_EQ(cartella.leggi("indexs.html"), report);
+  EXPECT_EQ(cartella.leggi(dove), report);
 }
 
 TEST_F(Visualizza, PipedPathWithSpacesAndQuotesReachesTheOpenerWhole) {
@@ -76,11 +102,53 @@ TEST_F(Visualizza, PipedPathWithSpacesAndQuotesReachesTheOpenerWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Visualizza, Aperture,
-    ::testing::Values(CasoApertura{"OpenerSucceeds", 0, ""},
-                      CasoApertura{"OpenerFails", 1,
-                                   kAperturaFallita + kPausa + "\n"},
-                      CasoApertura{"NoOpenerInstalled", std::nullopt,
-                                   kAperturaFallita + kPausa + "\n"}),
+    ::testing::Values(
+        CasoApertura{"OpenerSucceeds", 0, "", {}, "", "", ""},
+        CasoApertura{"NoOpenerInstalled",
+                     std::nullopt,
+                     "",
+                     {{"DISPLAY", ":0"}},
+                     "",
+                     kApritoreMancante,
+                     "indexs.html"},
+        // Its first line only, and nothing in it that drives the terminal.
+        CasoApertura{
+            "OpenerFailsAndSaysWhy",
+            3,
+            "xdg-open: nessun \x1b[31mbrowser\x1b[0m\x07 trovato\n"
+            "seconda riga\n",
+            {{"DISPLAY", ":0"}},
+            "",
+            apritore_terminato(3) + "\n\txdg-open: nessun browser trovato",
+            "indexs.html"},
+        CasoApertura{"NoGraphicalSession",
+                     3,
+                     "",
+                     {},
+                     "",
+                     apritore_terminato(3) + kSenzaSessioneGrafica,
+                     "indexs.html"},
+        CasoApertura{"NoOpenerNorGraphicalSession",
+                     std::nullopt,
+                     "",
+                     {{"DISPLAY", ""}},
+                     "",
+                     kApritoreMancante + kSenzaSessioneGrafica,
+                     "indexs.html"},
+        CasoApertura{"WaylandIsAGraphicalSession",
+                     4,
+                     "",
+                     {{"WAYLAND_DISPLAY", "wayland-0"}},
+                     "",
+                     apritore_terminato(4),
+                     "indexs.html"},
+        CasoApertura{"AddressPercentEncoded",
+                     1,
+                     "",
+                     {{"DISPLAY", ":0"}},
+                     "due parole è 100%#?",
+                     apritore_terminato(1),
+                     "due%20parole%20%C3%A8%20100%25%23%3F/indexs.html"}),
     casi::NomeCaso());
 
 // The viewer started after "s" at a terminal does not read the keys typed
