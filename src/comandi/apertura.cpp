@@ -25,7 +25,9 @@ std::string motivo(const EsitoApertura& esito) {
       return "xdg-open è terminato con lo stato " + std::to_string(esito.stato);
     case CausaApertura::nessuna_associazione:
       return "nessun programma è associato ai file .html";
-    case CausaApertura::file_non_trovato: return "il file non è stato trovato";
+    case CausaApertura::file_non_trovato:
+      return "file non trovato: il report o il programma associato ai file "
+             ".html";
     case CausaApertura::accesso_negato: return "accesso negato";
   }
   return "";

@@ -200,6 +200,8 @@ associa_html 'C:\nessuno\visore.exe "%1"'
 esegui visualizza_fallita 'vxe' "$tmp/xdg-ko"
 grep -q "Impossibile aprire indexs.html" "$tmp/visualizza_fallita/linux.out" ||
   sbaglio "visualizza_fallita: messaggio mancante"
+grep -q "Il report è in file:///" "$tmp/visualizza_fallita/linux.out" ||
+  sbaglio "visualizza_fallita: indirizzo del report mancante"
 
 # --- A strings file that is not a regular file: a FIFO, an endless
 # device, a folder. Told at once by I and by R with the same cause as on
