@@ -108,8 +108,10 @@ chmod +x "$tmp/xdg-ok/xdg-open" "$tmp/xdg-ko/xdg-open"
 # esegui CASE KEYS [LINUX_OPENER_DIR]: the same keys (printf escapes) piped
 # to the Linux build and to ricerca.exe, each in a fresh copy of
 # $tmp/CASE/iniziale; their screens must be the same, line ends aside.
+# A fourth argument, a grep -E pattern, leaves the lines it matches out of
+# the screens' comparison: those that differ by platform on purpose.
 esegui() {
-  local caso=$1 tasti=$2 opener=${3:-$tmp/xdg-ok}
+  local caso=$1 tasti=$2 opener=${3:-$tmp/xdg-ok} diversi=${4:-}
   local d="$tmp/$caso"
   rm -rf "$d/linux" "$d/windows"
   cp -a "$d/iniziale" "$d/linux"
@@ -118,9 +120,13 @@ esegui() {
     sbaglio "$caso: il programma Linux è uscito con $?"
   (cd "$d/windows" && printf "$tasti" | timeout 120 wine "$exe" >"$d/windows.out" 2>"$d/windows.err") ||
     sbaglio "$caso: ricerca.exe è uscito con $?"
-  if ! cmp -s <(tr -d '\r' <"$d/windows.out") "$d/linux.out"; then
+  local filtro=(cat)
+  [ -n "$diversi" ] && filtro=(grep -Ev "$diversi")
+  if ! cmp -s <(tr -d '\r' <"$d/windows.out" | "${filtro[@]}") \
+    <("${filtro[@]}" <"$d/linux.out"); then
     sbaglio "$caso: lo schermo sotto wine differisce da quello Linux:"
-    diff <(tr -d '\r' <"$d/windows.out") "$d/linux.out" | head -20 || true
+    diff <(tr -d '\r' <"$d/windows.out" | "${filtro[@]}") \
+      <("${filtro[@]}" <"$d/linux.out") | head -20 || true
   fi
   for lato in linux windows; do
     if compgen -G "$d/$lato/.indexs.html.tmp-*" >/dev/null; then
@@ -197,11 +203,21 @@ atteso=$(winepath -w "$tmp/visualizza_aperta/windows/indexs.html" 2>/dev/null | 
 nuovo_caso visualizza_fallita
 echo '<html></html>' >"$tmp/visualizza_fallita/iniziale/indexs.html"
 associa_html 'C:\nessuno\visore.exe "%1"'
-esegui visualizza_fallita 'vxe' "$tmp/xdg-ko"
-grep -q "Impossibile aprire indexs.html" "$tmp/visualizza_fallita/linux.out" ||
-  sbaglio "visualizza_fallita: messaggio mancante"
-grep -q "Il report è in file:///" "$tmp/visualizza_fallita/linux.out" ||
-  sbaglio "visualizza_fallita: indirizzo del report mancante"
+# The cause and the report's address are each platform's own.
+esegui visualizza_fallita 'vxe' "$tmp/xdg-ko" $'^\t(\\(|Il report è in file:///)'
+for lato in linux windows; do
+  uscita=$(tr -d '\r' <"$tmp/visualizza_fallita/$lato.out")
+  grep -q "Impossibile aprire indexs.html" <<<"$uscita" ||
+    sbaglio "visualizza_fallita: messaggio mancante ($lato)"
+  grep -q "Il report è in file:///" <<<"$uscita" ||
+    sbaglio "visualizza_fallita: indirizzo del report mancante ($lato)"
+done
+grep -q "(file non trovato: il report o il programma associato" \
+  "$tmp/visualizza_fallita/windows.out" ||
+  sbaglio "visualizza_fallita: causa mancante sotto wine"
+grep -q "file:///Z:/.*/visualizza_fallita/windows/indexs.html" \
+  "$tmp/visualizza_fallita/windows.out" ||
+  sbaglio "visualizza_fallita: indirizzo sbagliato sotto wine"
 
 # --- A strings file that is not a regular file: a FIFO, an endless
 # device, a folder. Told at once by I and by R with the same cause as on
