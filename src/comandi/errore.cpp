@@ -30,6 +30,9 @@ constexpr ParoleDellaCausa kParole[] = {
     {std::errc::is_a_directory, kCartella},
     {std::errc::io_error, "errore di lettura o scrittura sul dispositivo"},
     {std::errc::file_too_large, "file troppo grande"},
+    // EOVERFLOW: a file whose size or offsets this system's calls cannot
+    // hold (a 32-bit build without 64-bit offsets).
+    {std::errc::value_too_large, "file troppo grande per questo sistema"},
 };
 
 // The file services' own causes.

@@ -11,6 +11,12 @@
 #include "file.h"
 #include "file_interno.h"
 
+// The offsets below are the file's, which may pass 4 GiB: without
+// _FILE_OFFSET_BITS=64 (cmake/grandi_file.cmake) a 32-bit system's calls
+// would cut them, and fstat would refuse such a file.
+static_assert(sizeof(off_t) >= 8,
+              "32-bit off_t: the build lost _FILE_OFFSET_BITS=64");
+
 namespace {
 
 // The temporary files a signal handler must remove. PATH_MAX counts the

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCausa{di_sistema(EROFS), "file system in sola lettura"},
         CasoCausa{di_sistema(EISDIR), "è una cartella"},
         CasoCausa{di_sistema(EFBIG), "file troppo grande"},
+        CasoCausa{di_sistema(EOVERFLOW),
+                  "file troppo grande per questo sistema"},
         CasoCausa{di_sistema(EIO),
                   "errore di lettura o scrittura sul dispositivo"},
         CasoCausa{std::make_error_code(std::errc::io_error),
