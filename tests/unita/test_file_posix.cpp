@@ -331,32 +331,13 @@ using AggiuntaIlleggibile = FileInCartella;
 // root, who may read anything.
 TEST_F(AggiuntaIlleggibile, IsRefusedAndTheFileLeftAsItWas) {
   cartella.scrivi("stringhe.txt", "abc");
-  uid_t utente = geteuid();
-  gid_t gruppo = getegid();
-  if (utente == 0) {
-    const passwd* nessuno = getpwnam("nobody");
-    ASSERT_NE(nessuno, nullptr) << "no user nobody";
-    utente = nessuno->pw_uid;
-    gruppo = nessuno->pw_gid;
-    for (const char* nome : {".", "stringhe.txt"})
-      ASSERT_EQ(chown(nome, utente, gruppo), 0) << std::strerror(errno);
-  }
   ASSERT_EQ(chmod("stringhe.txt", 0200), 0) << std::strerror(errno);
-
-  const pid_t figlio = fork();
-  ASSERT_GE(figlio, 0) << std::strerror(errno);
-  if (figlio == 0) {
-    if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gruppo) != 0 ||
-                          setuid(utente) != 0))
-      _exit(100);
+  const int esito = senza_privilegi({"stringhe.txt"}, [] {
     const std::error_code errore = aggiungi_riga("stringhe.txt", "gatto");
-    _exit(errore == std::errc::permission_denied ? 0 : errore ? 101 : 102);
-  }
-  int stato = 0;
-  ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
-  ASSERT_TRUE(WIFEXITED(stato));
-  EXPECT_EQ(WEXITSTATUS(stato), 0)
-      << "100: could not become nobody, 101: another cause, 102: no failure";
+    return errore == std::errc::permission_denied ? 0 : errore ? 1 : 2;
+  });
+  ASSERT_NE(esito, kNonDiventato) << "could not become nobody";
+  EXPECT_EQ(esito, 0) << "1: another cause, 2: no failure";
   ASSERT_EQ(chmod("stringhe.txt", 0600), 0) << std::strerror(errno);
   EXPECT_EQ(cartella.leggi("stringhe.txt"), "abc");
 }
