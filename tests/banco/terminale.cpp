@@ -243,9 +243,14 @@ bool Sessione::ingresso_in_coda() const {
     }
     bool finito = figlio_->terminato();
     if ((finito && !ricevi(Millisecondi(0))) ||
-        (!finito && Orologio::now() >= scadenza))
-      return ::testing::AssertionFailure()
-             << fallimento("\"" + visibile(testo) + "\"");
+        (!finito && Orologio::now() >= scadenza)) {
+      // Appended, not "\"" + ...: gcc 12's -O2 sees a false overlap in
+      // that (-Wrestrict).
+      std::string citato(1, '"');
+      citato += visibile(testo);
+      citato += '"';
+      return ::testing::AssertionFailure() << fallimento(citato);
+    }
     ricevi(Millisecondi(millisecondi_fino_a(scadenza)));
   }
 }

@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         CasoFine{"AtTheQuestionAfterTheLengthWarning",
                  [](FineInput& p) { p.stringhe(""); },
-                 "i" + std::string(41, 'a') + "\n",
+                 // Not "i" + std::string(...): gcc 12 sees a false overlap
+                 // (-Wrestrict).
+                 std::string("i").append(41, 'a') + "\n",
                  passo_inserimento(0) + kTroppoLunga + kAltraStringa,
                  {"stringhe.txt"}},
         CasoFine{"AtThePauseAfterAFailedAppend",

@@ -255,8 +255,11 @@ TEST_P(RigaInTmux, OneRowAtEveryWidthAndTheLineTakenIsTheLineTyped) {
 // Text in which each piece of five characters or more occurs once.
 std::string parole(int quante) {
   std::string testo;
-  for (int i = 0; i < quante; ++i)
-    testo += "p" + std::to_string(1000 + i).substr(1);
+  for (int i = 0; i < quante; ++i) {
+    // Appended, not "p" + ...: gcc 12 sees a false overlap (-Wrestrict).
+    testo += 'p';
+    testo += std::to_string(1000 + i).substr(1);
+  }
   return testo;
 }
 // As many different CJK ideographs, two columns each.

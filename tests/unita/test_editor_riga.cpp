@@ -423,13 +423,19 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorRigaLunga,
 TEST(EditorRigaTagli, TheRingKeepsTheLastTen) {
   Terminale terminale(80);
   // Eleven kills, a move between each: eleven texts, the oldest dropped.
-  for (int i = 0; i < 11; ++i)
-    terminale.premi("k" + std::to_string(i) + "{C-w}{sx}");
+  // Appended, not "k" + std::to_string(i): gcc 12 sees a false overlap in
+  // that (-Wrestrict).
+  const auto tagliato = [](int i) {
+    std::string testo = "k";
+    testo += std::to_string(i);
+    return testo;
+  };
+  for (int i = 0; i < 11; ++i) terminale.premi(tagliato(i) + "{C-w}{sx}");
   terminale.premi("{C-y}");
   terminale.controlla("k10", 3);
   for (int i = 9; i >= 1; --i) {
     terminale.premi("{M-y}");
-    terminale.controlla("k" + std::to_string(i), 2);
+    terminale.controlla(tagliato(i), 2);
   }
   terminale.premi("{M-y}");  // k0 is gone: round to the newest
   terminale.controlla("k10", 3);
