@@ -32,6 +32,11 @@ costruisci() {
   rm -rf "$tmp/costruzione"
   mkdir -p "$tmp/costruzione" "$risultati"
   git clone -q . "$sorgenti"
+  # A clone's files are as old as the clone; dpkg-source puts their times
+  # in the source tarball. The commit's time for every file, as a release
+  # tarball made from the commit has it, so two clones give one tarball.
+  (cd "$sorgenti" && git ls-files -z |
+    xargs -0 touch -h -d "@$(git log -1 --format=%ct)") || exit 1
   (cd "$sorgenti" && "$@" dpkg-buildpackage -us -uc) \
     >"$risultati/registro.txt" 2>&1 || {
     tail -n 40 "$risultati/registro.txt"
