@@ -61,11 +61,12 @@ facoltativo() {
   shift
   "$@" && return 0
   if [ "${CI:-}" = true ]; then
-    echo "ERRORE: $cosa non installato (CI=true: nessun test può saltare)" >&2
+    echo "ERRORE: installazione non riuscita ($cosa); con CI=true nessun" \
+      "test può essere saltato" >&2
     exit 1
   fi
-  echo "ATTENZIONE: $cosa non installato: i test che lo usano saranno" \
-    "saltati" >&2
+  echo "ATTENZIONE: installazione non riuscita ($cosa): i test che ne hanno" \
+    "bisogno saranno saltati" >&2
   return 1
 }
 

@@ -92,7 +92,7 @@ echo "macchina nuda: prepara.sh programma, da utente con sudo, da un'altra" \
 # would.
 inizio=$SECONDS
 da_utente "cd ricerca && ./prepara.sh pacchetto </dev/null"
-grep '^=== installo' "$tmp/comando.log" || true
+grep -E '^=== installo|newly installed' "$tmp/comando.log" || true
 da_utente "printf e | /usr/bin/ricerca"
 grep -q "Digita la scelta" "$tmp/comando.log" || {
   cat "$tmp/comando.log"
