@@ -121,7 +121,7 @@ case $1 in
       installa "${pacchetti_strumenti[@]}" || true
     facoltativo "mingw-w64 e wine" installa "${pacchetti_windows[@]}" || true
     if facoltativo "Node.js e npm" installa "${pacchetti_browser[@]}"; then
-      facoltativo "i pacchetti npm di tests/browser (npm ci)" pacchetti_npm ||
+      facoltativo "npm ci in tests/browser" pacchetti_npm ||
         true
     fi
     facoltativo "chromium" installa --con-raccomandati \
