@@ -65,7 +65,7 @@ prepara_da() {
       "senza mostrare il menu"
     exit 1
   fi
-  if ! grep -qx gatto "$radice$cartella/stringhe.txt" ||
+  if ! grep -qsx gatto "$radice$cartella/stringhe.txt" ||
     [ -e "$radice$sorgenti/stringhe.txt" ]; then
     cat "$tmp/prepara.log"
     echo "ERRORE: ./prepara.sh programma ($chi) non ha lavorato in $cartella"
