@@ -14,6 +14,8 @@
 #   installa [--con-raccomandati] PACKAGE...
 #                            those that are missing, by apt-get, through
 #                            sudo unless run as root
+#   da_root COMMAND...       runs COMMAND as root: through sudo unless run
+#                            as root, ending the script if there is no sudo
 #   esegui_test FOLDER [CTEST_OPTION...]
 #                            every test of a build: ctest with a JUnit
 #                            report in FOLDER/ctest.xml, then why each
@@ -73,18 +75,26 @@ installa() {
   done
   [ ${#mancanti[@]} -gt 0 ] || return 0
   echo "=== installo: ${mancanti[*]}"
-  local come_root=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if ! command -v sudo >/dev/null; then
-      echo "ERRORE: servono i pacchetti ${mancanti[*]}: installali da root," \
-        "o esegui $0 da root (sudo non c'è)" >&2
-      exit 1
-    fi
-    come_root=(sudo)
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    echo "ERRORE: servono i pacchetti ${mancanti[*]}: installali da root," \
+      "o esegui $0 da root (sudo non c'è)" >&2
+    exit 1
   fi
-  "${come_root[@]}" apt-get update || return 1
-  "${come_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  da_root apt-get update || return 1
+  da_root env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y "${opzioni[@]}" "${mancanti[@]}" || return 1
+}
+
+da_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+    return
+  fi
+  if ! command -v sudo >/dev/null; then
+    echo "ERRORE: serve root per $1: esegui $0 da root (sudo non c'è)" >&2
+    exit 1
+  fi
+  sudo "$@"
 }
 
 # CTest names the skipped tests but does not show their output, where each
