@@ -27,7 +27,7 @@ EsitoApertura apri_nel_visualizzatore(const std::string& nome_file) {
   HINSTANCE risposta =
       ShellExecuteW(nullptr, nullptr, in_utf16(esito.percorso).c_str(), nullptr,
                     nullptr, SW_SHOWNORMAL);
-  const INT_PTR codice = reinterpret_cast<INT_PTR>(risposta);
+  const auto codice = reinterpret_cast<INT_PTR>(risposta);
   if (codice > 32) return esito;
   switch (codice) {
     case SE_ERR_NOASSOC:
