@@ -20,6 +20,9 @@ extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace {
 
+// The status a spawned child ends with when its exec failed.
+constexpr int kEsecuzioneFallita = 127;
+
 // What is kept of the opener's diagnostics: its first line is enough.
 constexpr std::size_t kMassimoMessaggio = 300;
 // How often the wait looks whether the opener has ended while something it
@@ -122,6 +125,11 @@ EsitoApertura apri_nel_visualizzatore(const std::string& nome_file) {
       if (stato == -1) {
         esito.causa = CausaApertura::sistema;
         esito.errore = std::error_code(errno, std::generic_category());
+      } else if (WIFEXITED(stato) && WEXITSTATUS(stato) == kEsecuzioneFallita &&
+                 messaggio.empty()) {
+        // Where posix_spawnp cannot tell a failed exec back (qemu-user),
+        // the child ends with 127 and says nothing.
+        esito.causa = CausaApertura::apritore_mancante;
       } else if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0) {
         esito.causa = CausaApertura::apritore_fallito;
         // Killed by a signal: told as the shell would, 128 + its number.
