@@ -3,8 +3,9 @@
 # dpkg-buildpackage -us -uc in a fresh clone of the last commit makes the
 # .dsc, the source tarball and the .deb, its tests run; lintian says
 # nothing of the .changes, pedantic and informational tags included; the
-# .deb holds the same files as CPack's; a second build, without its tests
-# (DEB_BUILD_OPTIONS=nocheck, which must run none), makes the same bytes;
+# .deb holds the same files as CPack's; a second build, in another folder
+# and without its tests (DEB_BUILD_OPTIONS=nocheck, which must run none),
+# makes the same bytes;
 # the autopkgtest (debian/tests) passes against the installed .deb, which
 # is then removed. Needs root, for dpkg; the results stay in a temporary
 # folder, since dpkg-buildpackage writes them beside the sources.
@@ -19,18 +20,17 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # lintian runs as nobody, who must read the results.
 chmod 755 "$tmp"
-sorgenti=$tmp/costruzione/ricerca
 versione=$(dpkg-parsechangelog -l debian/changelog -S Version)
 architettura=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb=ricerca_${versione}_${architettura}.deb
 
-# Builds in the same folder each time, as a distribution's builder does;
-# leaves the results in $tmp/$1.
+# costruisci RESULTS FOLDER [ENV...]: builds a clone in FOLDER/ricerca,
+# leaving the results in $tmp/RESULTS.
 costruisci() {
-  local risultati=$tmp/$1
-  shift
-  rm -rf "$tmp/costruzione"
-  mkdir -p "$tmp/costruzione" "$risultati"
+  local risultati=$tmp/$1 costruzione=$tmp/$2
+  shift 2
+  sorgenti=$costruzione/ricerca
+  mkdir -p "$costruzione" "$risultati"
   git clone -q . "$sorgenti"
   # A clone's files are as old as the clone; dpkg-source puts their times
   # in the source tarball. The commit's time for every file, as a release
@@ -43,10 +43,10 @@ costruisci() {
     echo "dpkg-buildpackage è fallito (registro sopra)" >&2
     exit 1
   }
-  find "$tmp/costruzione" -maxdepth 1 -type f -exec mv -t "$risultati" {} +
+  find "$costruzione" -maxdepth 1 -type f -exec mv -t "$risultati" {} +
 }
 
-costruisci prima env
+costruisci prima costruzione env
 for file in "ricerca_${versione}.dsc" "ricerca_${versione}.tar.xz" "$deb"; do
   [ -f "$tmp/prima/$file" ] || sbaglio "dpkg-buildpackage non ha fatto $file"
 done
@@ -82,7 +82,8 @@ else
 fi
 
 # --- Reproducible, and nocheck honoured.
-costruisci seconda env DEB_BUILD_OPTIONS=nocheck
+costruisci seconda un/altro/percorso/di/costruzione env \
+  DEB_BUILD_OPTIONS=nocheck
 if grep -q "tests passed" "$tmp/seconda/registro.txt"; then
   sbaglio "DEB_BUILD_OPTIONS=nocheck: i test sono stati eseguiti lo stesso"
 fi

@@ -1,48 +1,56 @@
 #!/bin/bash
-# Reproducible packages: a second build of the program, in a folder of its
-# own (build-riproducibile/, without the tests: a minute or so), must make
-# the same .deb and .tar.gz as the given build, byte for byte. Neither is
-# given SOURCE_DATE_EPOCH: both take the last commit's time
-# (cmake/riproducibile.cmake).
+# Reproducible packages, in whatever folder the sources are: a second build
+# of the program (without the tests: a minute or so), from a clone of the
+# last commit in another folder, of another length, with its build folder
+# outside the sources, must make the same .deb and .tar.gz as the given
+# build, byte for byte. Neither is given SOURCE_DATE_EPOCH: both take the
+# last commit's time (cmake/riproducibile.cmake). The given build must be
+# of the last commit, unchanged: a change not committed is not in the
+# clone, and is told.
 #
 #   .ci/riproducibile.sh [BUILD_DIR]   (build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-prima=${1:-build}
-seconda=build-riproducibile
+prima=$(realpath "${1:-build}")
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # zitto, sbaglio, bilancio.
 source .ci/comune.sh
 
-rm -rf "$seconda"
-zitto cmake -S . -B "$seconda" -DBUILD_TESTING=OFF
+if ! git diff --quiet HEAD -- . ':!tests/browser/node_modules'; then
+  echo "attenzione: modifiche non salvate in un commit; la seconda build" \
+    "è dell'ultimo commit, senza di esse"
+fi
+altra=$tmp/un/altro/percorso/sorgenti-di-ricerca
+seconda=$tmp/costruzione-fuori
+zitto git clone -q . "$altra"
+zitto cmake -S "$altra" -B "$seconda" -DBUILD_TESTING=OFF
 zitto cmake --build "$seconda" -j2
-for cartella in "$prima" "$seconda"; do
-  zitto cmake -E chdir "$cartella" cpack -G "DEB;TGZ" -B "$tmp/$cartella"
-done
+a=$tmp/pacchetti-a
+b=$tmp/pacchetti-b
+zitto cmake -E chdir "$prima" cpack -G "DEB;TGZ" -B "$a"
+zitto cmake -E chdir "$seconda" cpack -G "DEB;TGZ" -B "$b"
 
-for pacchetto in "$tmp/$prima"/*.deb "$tmp/$prima"/*.tar.gz; do
+for pacchetto in "$a"/*.deb "$a"/*.tar.gz; do
   nome=$(basename "$pacchetto")
-  if cmp "$pacchetto" "$tmp/$seconda/$nome"; then
-    echo "$nome: gli stessi byte in $prima/ e in $seconda/"
+  if cmp "$pacchetto" "$b/$nome"; then
+    echo "$nome: gli stessi byte da $PWD e da $altra"
     continue
   fi
-  sbaglio "$nome differisce tra $prima/ e $seconda/; i suoi file:"
-  for cartella in "$prima" "$seconda"; do
-    mkdir "$tmp/x-$cartella"
-    tar xf "$tmp/$cartella/$nome" -C "$tmp/x-$cartella" 2>/dev/null ||
-      dpkg-deb -R "$tmp/$cartella/$nome" "$tmp/x-$cartella"
-    (cd "$tmp/x-$cartella" && find . -type f -exec md5sum {} + | sort -k2) \
-      >"$tmp/md5-$cartella"
-    rm -rf "$tmp/x-$cartella"
+  sbaglio "$nome differisce tra la build di $PWD e quella di $altra;" \
+    "i suoi file:"
+  for lato in a b; do
+    mkdir "$tmp/x-$lato"
+    tar xf "${!lato}/$nome" -C "$tmp/x-$lato" 2>/dev/null ||
+      dpkg-deb -R "${!lato}/$nome" "$tmp/x-$lato"
+    (cd "$tmp/x-$lato" && find . -type f -exec md5sum {} + | sort -k2) \
+      >"$tmp/md5-$lato"
   done
-  if diff "$tmp/md5-$prima" "$tmp/md5-$seconda"; then
+  if diff "$tmp/md5-a" "$tmp/md5-b"; then
     echo "(nessuno: differiscono le date o l'archivio stesso)"
   fi
+  rm -rf "$tmp/x-a" "$tmp/x-b"
 done
-bilancio riproducibile "i pacchetti di $prima/ e di $seconda/ sono gli stessi"
-# Kept where the packages differ, to be looked at.
-rm -rf "$seconda"
+bilancio riproducibile "i pacchetti fatti in due cartelle sono gli stessi"
