@@ -1,12 +1,16 @@
 #!/bin/bash
 # The hardening of a built program, as Debian checks it: hardening-check
 # (package devscripts) must say "yes" of PIE, the stack protector, the
-# fortified functions, RELRO and immediate binding. Its two other lines are
-# "yes" or else shown true here by other means:
-# - stack clash protection: hardening-check knows one probe sequence only;
-#   the probes gcc writes for a large stack frame are looked for in the
-#   disassembly, and where no frame is large enough to need them, the flag
-#   in the build;
+# fortified functions, RELRO and immediate binding; what it cannot tell
+# is shown here by other means:
+# - the fortified functions at the highest level the compiler offers
+#   (hardening-check says "yes" of any level): the level the
+#   configuration says it chose, and the one each of the program's targets
+#   is compiled at, from its own flags;
+# - stack clash protection, where hardening-check does not say "yes" (it
+#   knows one probe sequence only): the probes gcc writes for a large stack
+#   frame are looked for in the disassembly, and where no frame is large
+#   enough to need them, the flag in the build;
 # - control flow integrity (x86-64 IBT and SHSTK; ARM64 BTI and PAC, which
 #   hardening-check does not know): the linker marks the program only when
 #   every object it links is marked, the C library's start files too, and
@@ -35,6 +39,36 @@ done
 
 compilatore=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' \
   "$cartella"/CMakeFiles/*/CMakeCXXCompiler.cmake)
+
+# --- _FORTIFY_SOURCE at the highest level the compiler and its C library
+# offer: asked for far above any level, glibc says the one it takes
+# (__USE_FORTIFY_LEVEL; gcc before 12 gets 2, 12 and later 3).
+livello_con() {
+  echo "#include <cstdio>" | "$compilatore" -x c++ "$@" -dM -E - 2>/dev/null |
+    sed -n 's/^#define __USE_FORTIFY_LEVEL //p'
+}
+massimo=$(livello_con -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=99)
+errori_prima=$errori
+# What the build's configuration said it chose.
+detto=$(cmake "$cartella" 2>&1 | sed -n 's/^-- Hardening: .*-D_FORTIFY_SOURCE=\([0-9]*\).*/\1/p')
+[ "$detto" = "$massimo" ] ||
+  sbaglio "_FORTIFY_SOURCE: la configurazione dice ${detto:-nessun livello}," \
+    "il compilatore offre $massimo"
+# The level each of the program's targets was compiled at: its own flags,
+# in the order it was given them.
+for bandiere in "$cartella/CMakeFiles/ricerca.dir/flags.make" \
+  "$cartella"/src/*/CMakeFiles/*.dir/flags.make; do
+  read -ra opzioni < <(sed -n 's/^CXX_\(DEFINES\|FLAGS\) = //p' "$bandiere" |
+    paste -sd ' ')
+  livello=$(livello_con "${opzioni[@]}")
+  [ "$livello" = "$massimo" ] ||
+    sbaglio "_FORTIFY_SOURCE: $(basename "$(dirname "$bandiere")") compilato" \
+      "al livello ${livello:-0}, non $massimo"
+done
+if ((errori == errori_prima)); then
+  echo "Fortify Source: livello $massimo, il più alto che il compilatore" \
+    "offre, in ogni libreria del programma"
+fi
 case $(readelf -hW "$programma" | sed -n 's/^ *Machine: *//p') in
   *X86-64)
     disassembla=(objdump -d -M intel --no-show-raw-insn)
