@@ -514,6 +514,9 @@ TEST_P(ModiDopoStop, ContinueTakesTheProgramsModesAgain) {
   sessione.imposta_modi_da_altri(sessione.modi_prima());
   sessione.segnala(SIGCONT);
   ASSERT_TRUE(sessione.attendi("\x1b[K" + caso.ridisegnata));
+  // Between the row drawn again and the next read the program is in its
+  // quiet line mode: the modes are its own once it reads again.
+  ASSERT_TRUE(sessione.attendi_lettura(caso.riga));
   EXPECT_TRUE(modi_uguali(propri, sessione.modi_attuali()));
   ASSERT_TRUE(sessione.recita(caso.dopo));
   EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
