@@ -9,38 +9,20 @@
 # page; the package is then removed. Then ./prepara.sh programma as root
 # once sudo and cmake are gone: prepara.sh must install without sudo.
 # Needs root (for debootstrap, chroot and the mounts) and the Debian mirror
-# this machine's apt uses.
+# this machine's apt uses (.ci/bookworm.sh).
 #
 #   .ci/macchina_nuda.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sorgenti=$PWD
 
-tmp=$(mktemp -d)
-radice="$tmp/bookworm"
-smonta() {
-  local punto
-  for punto in dev/pts dev proc; do
-    if mountpoint -q "$radice/$punto"; then umount "$radice/$punto" || true; fi
-  done
-  rm -rf "$tmp"
-}
-trap smonta EXIT
-# zitto.
+# zitto; bookworm.
 source .ci/comune.sh
+source .ci/bookworm.sh
 
-# The mirror of this machine's own apt sources, where it names one.
-specchio=$(sed -n 's/^URIs: *\([^ ]*\/debian\)\/*$/\1/p' \
-  /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1 || true)
-[ -n "$specchio" ] || specchio=http://deb.debian.org/debian
-
+tmp=$(mktemp -d)
 inizio=$SECONDS
-zitto debootstrap --variant=minbase --include=git,sudo,ca-certificates \
-  bookworm "$radice" "$specchio"
-cp /etc/resolv.conf "$radice/etc/resolv.conf"
-mount -t proc proc "$radice/proc"
-mount --bind /dev "$radice/dev"
-mount --bind /dev/pts "$radice/dev/pts"
+bookworm "$tmp" minbase git,sudo,ca-certificates
 echo "macchina nuda: bookworm con git e sudo in $((SECONDS - inizio)) s"
 
 zitto chroot "$radice" useradd -m -s /bin/bash -G sudo utente
