@@ -6,7 +6,8 @@
 # build, byte for byte. Neither is given SOURCE_DATE_EPOCH: both take the
 # last commit's time (cmake/riproducibile.cmake). The given build must be
 # of the last commit, unchanged: a change not committed is not in the
-# clone, and is told.
+# clone, and is told. Then, in the clone, a new commit: the packages made
+# next must carry its time.
 #
 #   .ci/riproducibile.sh [BUILD_DIR]   (build/)
 set -euo pipefail
@@ -53,4 +54,29 @@ for pacchetto in "$a"/*.deb "$a"/*.tar.gz; do
   fi
   rm -rf "$tmp/x-a" "$tmp/x-b"
 done
-bilancio riproducibile "i pacchetti fatti in due cartelle sono gli stessi"
+# A commit after the build was configured: the next packages carry its
+# time, made by cpack at once and after one more commit and build alike
+# (cpack brings an out-of-date build folder up to date first, in its own
+# environment).
+data_in_tarball() {
+  tar tvzf "$1"/*.tar.gz --full-time | awk 'NR == 1 {print $4 " " $5}'
+}
+for secondi in 100 200; do
+  tempo=$(($(git log -1 --format=%ct) + secondi))
+  zitto env GIT_COMMITTER_DATE="@$tempo +0000" git -C "$altra" \
+    -c user.name=prova -c user.email=prova@example.org \
+    commit -q --allow-empty -m "un commit dopo la configurazione"
+  if ((secondi == 200)); then zitto cmake --build "$seconda" -j2; fi
+  rm -rf "$b"
+  zitto cmake -E chdir "$seconda" cpack -G TGZ -B "$b"
+  atteso=$(TZ=UTC0 date -d "@$tempo" '+%Y-%m-%d %H:%M:%S')
+  detto=$(TZ=UTC0 data_in_tarball "$b")
+  if [ "$detto" = "$atteso" ]; then
+    echo "dopo un nuovo commit: il tarball ha la sua data ($atteso)"
+  else
+    sbaglio "dopo un nuovo commit il tarball ha la data $detto, non" \
+      "$atteso, quella del commit"
+  fi
+done
+bilancio riproducibile "i pacchetti fatti in due cartelle sono gli stessi," \
+  "e seguono i commit"

@@ -6,7 +6,8 @@
 #   commit, or else, outside git, that of the changelog's last entry, as
 #   Debian's own package builds take it. It is passed to cpack by
 #   CPackTempo.cmake, which cpack reads (RICERCA_CPACK_PROGETTO, see
-#   cmake/pacchetti.cmake); a new commit configures the build again.
+#   cmake/pacchetti.cmake) and which asks git again; a new commit
+#   configures the build again.
 # - The build's folders are left out of what the compiler writes (the debug
 #   information, on which the build ID of the stripped program depends):
 #   the source folder and the build folder are both ".", so a debugger
@@ -17,7 +18,13 @@ include_guard(GLOBAL)
 include(CheckCXXCompilerFlag)
 
 set(RICERCA_SOURCE_DATE_EPOCH "")
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
+set(ricerca_git_per_cpack "")
+# cpack's own value (CPackTempo.cmake, below) is not the environment's: a
+# build folder out of date, which cpack brings up to date before it
+# packs, would otherwise be configured again with the time it was made
+# with, and no longer follow the commits.
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND
+   NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "$ENV{RICERCA_TEMPO_DI_CPACK}")
   set(RICERCA_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
   set(ricerca_fonte "the environment")
 else()
@@ -31,6 +38,7 @@ else()
     if(esito EQUAL 0 AND ricerca_tempo MATCHES "^[0-9]+$")
       set(RICERCA_SOURCE_DATE_EPOCH "${ricerca_tempo}")
       set(ricerca_fonte "the last commit")
+      set(ricerca_git_per_cpack "${GIT_EXECUTABLE}")
       execute_process(
         COMMAND "${GIT_EXECUTABLE}" rev-parse --absolute-git-dir
         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
@@ -63,9 +71,24 @@ if(RICERCA_SOURCE_DATE_EPOCH)
   set(ricerca_tempo_file "${CMAKE_BINARY_DIR}/CPackTempo.cmake")
   list(APPEND RICERCA_CPACK_PROGETTO "${ricerca_tempo_file}")
   file(CONFIGURE OUTPUT "${ricerca_tempo_file}" CONTENT [=[
-# Written by cmake/riproducibile.cmake: the time the packages carry.
+# Written by cmake/riproducibile.cmake: the time the packages carry. From
+# git, the last commit's, asked again here: a commit may have come since
+# the configuration.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(ENV{SOURCE_DATE_EPOCH} "@RICERCA_SOURCE_DATE_EPOCH@")
+  set(ricerca_tempo "@RICERCA_SOURCE_DATE_EPOCH@")
+  set(ricerca_git "@ricerca_git_per_cpack@")
+  if(NOT ricerca_git STREQUAL "")
+    execute_process(
+      COMMAND "${ricerca_git}" log -1 --format=%ct
+      WORKING_DIRECTORY "@CMAKE_SOURCE_DIR@"
+      OUTPUT_VARIABLE ricerca_commit RESULT_VARIABLE ricerca_esito
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(ricerca_esito EQUAL 0 AND ricerca_commit MATCHES "^[0-9]+$")
+      set(ricerca_tempo "${ricerca_commit}")
+    endif()
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} "${ricerca_tempo}")
+  set(ENV{RICERCA_TEMPO_DI_CPACK} "${ricerca_tempo}")
 endif()
 ]=] @ONLY)
 else()
