@@ -16,6 +16,7 @@
 # - MinGW's linker puts no time stamp in ricerca.exe.
 include_guard(GLOBAL)
 include(CheckCXXCompilerFlag)
+include(${CMAKE_CURRENT_LIST_DIR}/tempo_commit.cmake)
 
 set(RICERCA_SOURCE_DATE_EPOCH "")
 set(ricerca_git_per_cpack "")
@@ -30,12 +31,9 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH} AND
 else()
   find_package(Git QUIET)
   if(GIT_FOUND)
-    execute_process(
-      COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
-      WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-      OUTPUT_VARIABLE ricerca_tempo RESULT_VARIABLE esito
-      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(esito EQUAL 0 AND ricerca_tempo MATCHES "^[0-9]+$")
+    ricerca_tempo_commit("${GIT_EXECUTABLE}" "${CMAKE_SOURCE_DIR}"
+                         ricerca_tempo)
+    if(ricerca_tempo)
       set(RICERCA_SOURCE_DATE_EPOCH "${ricerca_tempo}")
       set(ricerca_fonte "the last commit")
       set(ricerca_git_per_cpack "${GIT_EXECUTABLE}")
@@ -78,12 +76,9 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ricerca_tempo "@RICERCA_SOURCE_DATE_EPOCH@")
   set(ricerca_git "@ricerca_git_per_cpack@")
   if(NOT ricerca_git STREQUAL "")
-    execute_process(
-      COMMAND "${ricerca_git}" log -1 --format=%ct
-      WORKING_DIRECTORY "@CMAKE_SOURCE_DIR@"
-      OUTPUT_VARIABLE ricerca_commit RESULT_VARIABLE ricerca_esito
-      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(ricerca_esito EQUAL 0 AND ricerca_commit MATCHES "^[0-9]+$")
+    include("@CMAKE_CURRENT_LIST_DIR@/tempo_commit.cmake")
+    ricerca_tempo_commit("${ricerca_git}" "@CMAKE_SOURCE_DIR@" ricerca_commit)
+    if(NOT ricerca_commit STREQUAL "")
       set(ricerca_tempo "${ricerca_commit}")
     endif()
   endif()
