@@ -6,8 +6,9 @@
 # program and start it there (the end of input then ends it at the menu).
 # Then ./prepara.sh pacchetto, which must make the Debian package and
 # install it: /usr/bin/ricerca must show the menu and `man ricerca` the
-# page; the package is then removed. Then ./prepara.sh programma as root
-# once sudo and cmake are gone: prepara.sh must install without sudo.
+# page; the package is then removed with what it brought. Then
+# ./prepara.sh programma as root once sudo and cmake are gone: prepara.sh
+# must install without sudo.
 # Needs root (for debootstrap, chroot and the mounts) and the Debian mirror
 # this machine's apt uses (.ci/bookworm.sh).
 #
@@ -87,11 +88,23 @@ grep -q "ricerca di stringhe e sottostringhe in un file" "$tmp/comando.log" || {
   echo "ERRORE: man ricerca non ha mostrato la pagina"
   exit 1
 }
-zitto chroot "$radice" dpkg -r ricerca
-[ ! -e "$radice/usr/bin/ricerca" ] || {
-  echo "ERRORE: dpkg -r ricerca ha lasciato /usr/bin/ricerca"
+# Removed as the README says, with what it brought (xdg-utils, which it
+# recommends, and all that pulled in).
+installato_nella_radice() {
+  [ "$(chroot "$radice" dpkg-query -W -f='${db:Status-Abbrev}' "$1" \
+    2>/dev/null)" = "ii " ]
+}
+installato_nella_radice xdg-utils || {
+  echo "ERRORE: prepara.sh pacchetto non ha installato xdg-utils," \
+    "raccomandato dal pacchetto"
   exit 1
 }
+da_utente "sudo DEBIAN_FRONTEND=noninteractive apt remove -y --autoremove ricerca"
+if [ -e "$radice/usr/bin/ricerca" ] || installato_nella_radice xdg-utils; then
+  echo "ERRORE: apt remove --autoremove ricerca ha lasciato /usr/bin/ricerca" \
+    "o xdg-utils"
+  exit 1
+fi
 echo "macchina nuda: prepara.sh pacchetto, ricerca e man ricerca, da utente:" \
   "$((SECONDS - inizio)) s"
 
