@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "casi.h"
 #include "schermi.h"
 #include "terminale.h"
 
 namespace {
+
+// Cases print as their names.
+using casi::PrintTo;
 
 using namespace terminale;
 using namespace schermi;
@@ -37,6 +41,7 @@ TEST_F(Menu, PipedOtherKeysRedrawTheMenuWithNoMessage) {
 // A menu key, what follows it to get back to the menu, and what the command
 // writes in between, with no strings file and no report.
 struct CasoTasto {
+  std::string nome;
   char tasto;
   std::string seguito;
   std::string schermo;
@@ -58,11 +63,11 @@ TEST_P(TastiMenu, LowerAndUpperCaseActAlike) {
 INSTANTIATE_TEST_SUITE_P(
     Comandi, TastiMenu,
     ::testing::Values(
-        CasoTasto{'i', "nx",
+        CasoTasto{"i", 'i', "nx",
                   kBanner + kDialogoCreazione + kNonCreato + kPausa + "\n"},
-        CasoTasto{'r', "x", kBanner + kStringheMancanti + kPausa + "\n"},
-        CasoTasto{'v', "x", kBanner + kNessunaRicerca + kPausa + "\n"}),
-    [](const auto& caso) { return std::string(1, caso.param.tasto); });
+        CasoTasto{"r", 'r', "x", kBanner + kStringheMancanti + kPausa + "\n"},
+        CasoTasto{"v", 'v', "x", kBanner + kNessunaRicerca + kPausa + "\n"}),
+    casi::NomeCaso());
 
 TEST_F(Menu, PipedUpperCaseEEnds) {
   EsitoPipe esito = esegui("Ei");

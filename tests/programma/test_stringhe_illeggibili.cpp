@@ -122,28 +122,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A report that cannot be read (no permission, a folder, not a regular
 // file): V says so and why, at once, and opens nothing.
-class ReportSpeciale : public ProvaACasi<Tipo> {};
+class ReportSpeciale : public ProvaACasi<Descrizione> {};
 
 TEST_P(ReportSpeciale, PipedViewSaysItCannotBeRead) {
-  ASSERT_NO_FATAL_FAILURE(prepara(cartella, "indexs.html", GetParam()));
+  const Tipo tipo = GetParam().tipo;
+  ASSERT_NO_FATAL_FAILURE(prepara(cartella, "indexs.html", tipo));
   // root could read it anyway
-  if (GetParam() == Tipo::senza_permessi) avvio.senza_privilegi = true;
+  if (tipo == Tipo::senza_permessi) avvio.senza_privilegi = true;
   apri_finto(0);
   avvio.limite = std::chrono::seconds(5);
   EsitoPipe esito = esegui("vxe");
-  EXPECT_EQ(esito.uscita, kMenu + kBanner +
-                              report_illeggibile(causa(GetParam())) + kPausa +
-                              "\n" + kMenu);
+  EXPECT_EQ(esito.uscita, kMenu + kBanner + report_illeggibile(causa(tipo)) +
+                              kPausa + "\n" + kMenu);
   EXPECT_EQ(esito.stato, Stato::uscito(0));
   EXPECT_EQ(cartella.elenco(), std::vector<std::string>{"indexs.html"});
   EXPECT_FALSE(attrezzi.esiste("xdg-open.log")) << "the opener was called";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipi, ReportSpeciale,
-                         ::testing::Values(Tipo::senza_permessi, Tipo::cartella,
-                                           Tipo::fifo, Tipo::dispositivo),
-                         [](const auto& caso) {
-                           return descrizione(caso.param).nome;
-                         });
+                         ::testing::Values(descrizione(Tipo::senza_permessi),
+                                           descrizione(Tipo::cartella),
+                                           descrizione(Tipo::fifo),
+                                           descrizione(Tipo::dispositivo)),
+                         casi::NomeCaso());
 
 }  // namespace
