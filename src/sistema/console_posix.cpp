@@ -58,6 +58,10 @@ bool imposta_modo(int modo) {
   // could not be shown later when it is read.
   if (modo == kGrezzo || (modo == kQuieto && tty.accetta_sequenze))
     modi.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  // And a Ctrl-D typed ahead waits as the key it is: the line mode would
+  // make it an end of line, which the next read, of keys, gets as a NUL.
+  if (modo == kQuieto && tty.accetta_sequenze)
+    modi.c_cc[VEOF] = _POSIX_VDISABLE;
   if (modo == kGrezzo) {
     // Keys as typed: CR stays CR (a pasted CR LF is one line end, not two),
     // and the signal keys come as keys too, so that a Ctrl-C inside a

@@ -58,6 +58,7 @@ void modi_di_un_utente(termios& modi) {
 
 termios modi_quieti(termios modi) {
   modi.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  modi.c_cc[VEOF] = _POSIX_VDISABLE;
   return modi;
 }
 

@@ -94,8 +94,9 @@ EsitoPipe esegui(const Avvio& avvio, std::string_view ingresso);
 // that "restores" fixed modes instead of the ones it found is caught: for
 // Sessione's `prepara`.
 void modi_di_un_utente(termios& modi);
-// The modes of the program at work: the user's without echo, so that keys
-// typed ahead wait unseen for the next question.
+// The modes of the program at work: the user's without echo and without
+// an end-of-file key, so that keys typed ahead wait unseen, Ctrl-D as a
+// key, for the next question.
 termios modi_quieti(termios modi);
 
 struct Passo;

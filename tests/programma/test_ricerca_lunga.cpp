@@ -204,6 +204,21 @@ TEST_F(RicercaSenzaFine, KeysTypedMeanwhileAreNotEchoedAndAnswerTheQuestion) {
   EXPECT_TRUE(esci_dal_menu(sessione));
 }
 
+// Ctrl-D typed during a search is the end of input at the question that
+// follows, as typed then: the line mode of the search must not make it
+// an end of line, which a key read would get as a NUL byte and pass over.
+// The line end after it lets the test see the terminal take it in.
+TEST_F(RicercaSenzaFine, CtrlDTypedMeanwhileEndsTheInputAtTheQuestion) {
+  Sessione sessione(avvio);
+  ASSERT_TRUE(avvia_ricerca(sessione, cartella));
+  ASSERT_TRUE(sessione.attendi("\tRicerca in corso... "));
+  sessione.invia("\x04\r");
+  ASSERT_TRUE(sessione.attendi_ingresso_in_coda());
+  ASSERT_TRUE(taglia(sessione));
+  EXPECT_EQ(sessione.attendi_uscita(), Stato::uscito(0));
+  EXPECT_TRUE(modi_uguali(sessione.modi_prima(), sessione.modi_attuali()));
+}
+
 // Ctrl-Z at a shell with job control gives the shell the user's modes
 // for as long as the program is stopped; fg brings back its own, so keys
 // typed then still do not show.
