@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "casi.h"
 
@@ -36,3 +38,12 @@ inline const CasoTasti kCasiTastiComuni[] = {
     {"Paste", "ab{sx}{incolla:XY 漢}", "aXY 漢b", 5},
     {"NoHistory", "ab{su}{giu}", "ab", 2},
 };
+
+// The shared cases, then a test's own.
+template <std::size_t N>
+std::vector<CasoTasti> con_i_comuni(const CasoTasti (&propri)[N]) {
+  std::vector<CasoTasti> casi(std::begin(kCasiTastiComuni),
+                              std::end(kCasiTastiComuni));
+  casi.insert(casi.end(), std::begin(propri), std::end(propri));
+  return casi;
+}

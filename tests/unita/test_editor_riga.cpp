@@ -342,13 +342,7 @@ const CasoTasti kCasiTastiPropri[] = {
     {"UndoYankPop", "uno due tre{C-w}{sx}{C-w}{fin}{C-y}{M-y}{C-_}", "uno  due",
      8},
     {"GToOutsideASearchDoesNothing", "ab{C-g}{esc}c", "abc", 3}};
-const std::vector<CasoTasti> kCasiTasti = [] {
-  std::vector<CasoTasti> casi(std::begin(kCasiTastiComuni),
-                              std::end(kCasiTastiComuni));
-  casi.insert(casi.end(), std::begin(kCasiTastiPropri),
-              std::end(kCasiTastiPropri));
-  return casi;
-}();
+const std::vector<CasoTasti> kCasiTasti = con_i_comuni(kCasiTastiPropri);
 
 class EditorRigaTasti
     : public ::testing::TestWithParam<std::tuple<CasoTasti, int>> {};

@@ -79,13 +79,7 @@ const CasoTasti kCasiTastiPropri[] = {
     {"LongLeft", ripeti("abc漢e\u0301", 30) + ripeti("{sx}", 77),
      ripeti("abc漢e\u0301", 30), 73},
 };
-const std::vector<CasoTasti> kCasiTasti = [] {
-  std::vector<CasoTasti> casi(std::begin(kCasiTastiComuni),
-                              std::end(kCasiTastiComuni));
-  casi.insert(casi.end(), std::begin(kCasiTastiPropri),
-              std::end(kCasiTastiPropri));
-  return casi;
-}();
+const std::vector<CasoTasti> kCasiTasti = con_i_comuni(kCasiTastiPropri);
 
 class EditorVtermTasti
     : public ::testing::TestWithParam<std::tuple<CasoTasti, Terminale, int>> {};
