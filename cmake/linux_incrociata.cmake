@@ -18,7 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # CTest, and the listing of each test program's tests at build time, run
 # the target's programs through qemu, with the target's libraries.
-find_program(RICERCA_QEMU_INCROCIATO NAMES ${RICERCA_QEMU}-static ${RICERCA_QEMU})
+find_program(RICERCA_QEMU_INCROCIATO
+  NAMES ${RICERCA_QEMU}-static ${RICERCA_QEMU})
 if(RICERCA_QEMU_INCROCIATO)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${RICERCA_QEMU_INCROCIATO} -L ${RICERCA_RADICE_INCROCIATA})
